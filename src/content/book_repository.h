@@ -1,0 +1,24 @@
+#pragma once
+
+#include "api_client.h"
+#include "book.h"
+#include "dictionary_entry.h"
+
+// The one entry point through which the state holders obtain content: local first, then the
+// remote content API when the local attempt fails.
+class BookRepository : public QObject {
+    Q_OBJECT
+public:
+    explicit BookRepository(ApiClient* client, QObject* parent = nullptr);
+
+    ApiClient* client() const { return _client; }
+
+    QCoro::Task<QList<Book>> fetchAllBooks();
+    QCoro::Task<ShlokaCollection> fetchSlokams(QString book, QString part, QString section, QString chapter);
+    QCoro::Task<AnalysisList> fetchShlokaAnalysis(
+        QString book, QString part, QString section, QString chapter, QString slokano);
+    QCoro::Task<QList<DictionaryEntry>> fetchDictionaryEntries(QString word);
+
+private:
+    ApiClient* _client;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "json_value.h"
+
+struct DictionaryEntry {
+    QString word;
+    QString dict;
+    QString meaning;
+
+    static DictionaryEntry fromJson(const JsonValue& json);
+};

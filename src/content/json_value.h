@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// An immutable JSON value that keeps object members in document order.
+// Cheap to copy (arrays, objects and strings are shared).
+class JsonValue {
+public:
+    enum class Type { Null, Bool, Int, Double, String, Array, Object };
+    using Member = std::pair<QString, JsonValue>;
+
+    JsonValue() = default; // null
+    static JsonValue fromBool(bool value);
+    static JsonValue fromInt(qint64 value);
+    static JsonValue fromUInt(quint64 value); // beyond qint64: kept as Int when it fits, else Double
+    static JsonValue fromDouble(double value);
+    static JsonValue fromString(const QString& value);
+    static JsonValue fromArray(QList<JsonValue> elements);
+    static JsonValue fromObject(std::vector<Member> members);
+
+    // Parses a whole UTF-8 JSON document (RFC 8259), validating all of it: malformed JSON, invalid
+    // UTF-8, nesting deeper than maxDepth and integers beyond 64 bits fail with ContentError::platform.
+    static JsonValue parse(const QByteArray& utf8);
+    static constexpr int maxDepth = 512;
+
+    Type type() const { return _type; }
+    bool isNull() const { return _type == Type::Null; }
+    bool isBool() const { return _type == Type::Bool; }
+    bool isInt() const { return _type == Type::Int; }
+    bool isDouble() const { return _type == Type::Double; }
+    bool isNumber() const { return _type == Type::Int || _type == Type::Double; }
+    bool isString() const { return _type == Type::String; }
+    bool isArray() const { return _type == Type::Array; }
+    bool isObject() const { return _type == Type::Object; }
+
+    bool toBool() const { return _bool; }
+    qint64 toInt() const { return _int; }
+    double toDouble() const { return _type == Type::Int ? double(_int) : _double; }
+    QString toString() const; // the string itself for a string, "" otherwise
+
+    // Array access ("" / empty for other types).
+    const QList<JsonValue>& elements() const;
+    qsizetype size() const; // elements of an array, members of an object, 0 otherwise
+
+    // Object access: members in document order. value() gives null for an absent key,
+    // so an absent key and a null value read alike. A repeated key: the last one wins.
+    const std::vector<Member>& members() const;
+    bool contains(const QString& key) const;
+    JsonValue value(const QString& key) const;
+
+    // The text form used by the filters and views: the string itself for a string, the decimal
+    // digits for an integer, "null" for null (and for an absent key), otherwise the JSON text.
+    QString textForm() const;
+    // Compact JSON text (members in document order).
+    QString toJsonText() const;
+    // The JSON type name used in error descriptions: "null", "bool", "int", "double", "String",
+    // "List", "Map".
+    QString typeName() const;
+
+    // For QML: strings, numbers, bools as QVariant scalars; arrays as QVariantList; objects as
+    // QVariantMap (member order is not kept there).
+    QVariant toVariant() const;
+
+    bool operator==(const JsonValue& other) const;
+
+private:
+    Type _type = Type::Null;
+    bool _bool = false;
+    qint64 _int = 0;
+    double _double = 0;
+    std::shared_ptr<const QString> _string;
+    std::shared_ptr<const QList<JsonValue>> _array;
+    std::shared_ptr<const std::vector<Member>> _object;
+};

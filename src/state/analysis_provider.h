@@ -1,0 +1,53 @@
+#pragma once
+
+#include "content/book_repository.h"
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Holds the analysis of the chosen verse and the entries of the last dictionary lookup.
+// Loads never fail towards their caller; every failure becomes state. changed() is the one
+// announcement.
+class AnalysisProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY changed)
+    // The analysis objects as QVariantMaps, for the views ([] when there is none).
+    Q_PROPERTY(QVariantList analysis READ analysisList NOTIFY changed)
+    Q_PROPERTY(QString dictionaryError READ dictionaryError NOTIFY changed)
+
+public:
+    explicit AnalysisProvider(BookRepository* repository, QObject* parent = nullptr);
+    static AnalysisProvider* create(QQmlEngine*, QJSEngine*);
+
+    bool isLoading() const { return _isLoading; }
+    bool hasAnalysis() const { return _analysis.has_value(); }
+    const std::optional<AnalysisList>& analysis() const { return _analysis; }
+    QVariantList analysisList() const;
+    const std::optional<QList<DictionaryEntry>>& dictionaryEntries() const { return _dictionaryEntries; }
+    QString dictionaryError() const { return _dictionaryError; } // null QString when none
+
+    Q_INVOKABLE void loadAnalysis(QString book, QString part, QString section, QString chapter, QString slokano);
+    // Completes once the holder's dictionary fields are final; never throws.
+    QCoro::Task<> loadDictionaryEntries(QString word);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _loadAnalysis(QString book, QString part, QString section, QString chapter, QString slokano);
+
+    BookRepository* _repository;
+    bool _isLoading = false;
+    std::optional<AnalysisList> _analysis;
+    std::optional<QList<DictionaryEntry>> _dictionaryEntries;
+    QString _dictionaryError;
+    quint64 _analysisGeneration = 0;
+    quint64 _dictionaryGeneration = 0;
+};
