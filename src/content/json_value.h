@@ -26,8 +26,15 @@ public:
 
     // Parses a whole UTF-8 JSON document (RFC 8259), validating all of it: malformed JSON, invalid
     // UTF-8, nesting deeper than maxDepth and integers beyond 64 bits fail with ContentError::platform.
+    // A string escape that names a lone UTF-16 surrogate ("\uD800" without its pair) is rejected:
+    // it names no character, so the text could not be kept as valid Unicode.
     static JsonValue parse(const QByteArray& utf8);
+    // Nesting of arrays and objects: a document nested maxDepth deep parses, one level more fails.
     static constexpr int maxDepth = 512;
+    // Bytes the parser may read after the data. A body that has them allocated after its data
+    // (reservePadding) is parsed in place, without a copy.
+    static constexpr qsizetype parsePadding = 64;
+    static void reservePadding(QByteArray& utf8);
 
     Type type() const { return _type; }
     bool isNull() const { return _type == Type::Null; }

@@ -1,0 +1,12 @@
+#include "console.h"
+
+#include <QDebug>
+
+namespace Console {
+
+void write(const QString& line)
+{
+    qInfo().noquote() << line;
+}
+
+}

@@ -1,0 +1,85 @@
+#include "local_documents.h"
+
+#include "console.h"
+#include "content_error.h"
+#include "json_dom.h"
+#include "json_fields.h"
+
+#include <vector>
+
+namespace {
+
+std::string_view view(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// The whole document as an array; anything else fails like a type check of the body.
+simdjson::dom::array topLevelArray(const QByteArray& body, const QString& document)
+{
+    const simdjson::dom::element root = JsonDom::parse(body);
+    simdjson::dom::array array;
+    if (root.get_array().get(array) != simdjson::SUCCESS)
+        throw ContentError::typeError(JsonFields::mismatch(JsonDom::typeName(root), QStringLiteral("List"), document));
+    return array;
+}
+
+// An element the filter reads must be an object.
+simdjson::dom::object elementObject(simdjson::dom::element element, size_t index, const QString& document)
+{
+    simdjson::dom::object object;
+    if (element.get_object().get(object) != simdjson::SUCCESS)
+        throw ContentError::typeError(JsonFields::mismatch(JsonDom::typeName(element), QStringLiteral("Map"),
+                                                           QStringLiteral("%1[%2]").arg(document).arg(index)));
+    return object;
+}
+
+}
+
+ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QString& chapter)
+{
+    const QString document = QStringLiteral("slokas.json");
+    const simdjson::dom::array array = topLevelArray(body, document);
+    Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(array.size()));
+
+    const QByteArray wanted = chapter.toUtf8();
+    std::vector<simdjson::dom::element> kept;
+    size_t index = 0;
+    for (simdjson::dom::element element : array) {
+        if (JsonDom::textFormEquals(elementObject(element, index, document), "chaptno", view(wanted)))
+            kept.push_back(element);
+        ++index;
+    }
+    Console::write(QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size()).arg(chapter));
+
+    ShlokaCollection collection;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const JsonValue json = JsonDom::toValue(kept[i]);
+        try {
+            collection.insert(Shloka::fromJson(json));
+        } catch (const ContentError& error) {
+            Console::write(QStringLiteral("❌ Failed to parse sloka at index %1: %2").arg(i).arg(json.toJsonText()));
+            Console::write(QStringLiteral("🚨 Error: ") + error.text());
+        }
+    }
+    return collection;
+}
+
+AnalysisList LocalDocuments::readAnalysis(const QByteArray& body, const QString& chapter, const QString& slokano)
+{
+    const QString document = QStringLiteral("analysis.json");
+    const simdjson::dom::array array = topLevelArray(body, document);
+
+    const QByteArray wantedChapter = chapter.toUtf8();
+    const QByteArray wantedSlokano = slokano.toUtf8();
+    AnalysisList kept;
+    size_t index = 0;
+    for (simdjson::dom::element element : array) {
+        const simdjson::dom::object object = elementObject(element, index, document);
+        if (JsonDom::textFormEquals(object, "chaptno", view(wantedChapter))
+            && JsonDom::textFormEquals(object, "slokano", view(wantedSlokano)))
+            kept.append(JsonDom::toValue(element));
+        ++index;
+    }
+    return kept;
+}
