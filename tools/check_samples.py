@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Validate the bundled sample library under samples/site/books/data/books.
+
+Checks, for the library as a whole:
+  * every books.json / slokas.json / analysis.json is strict UTF-8 JSON of the
+    expected shape and key types;
+  * the folder layout matches books.json: book folder, then the part folder
+    and the section folder, each left out when its name is empty or "null";
+    no verse or analysis file lies outside those folders;
+  * every verse has string "chaptno" and "slokano", names a chapter of its
+    folder, and is unique within its folder; every chapter has verses;
+  * every analysed verse exists in slokas.json of the same folder, and every
+    analysis object has "word", a "#RRGGBB" "bgcolor" and all thirteen
+    attribute keys as strings.
+And, for the analyses as teaching material:
+  * "poem" numbers the words 1..N in array order; "anvaya_no" is unique and of
+    the form "S.N";
+  * "kaaraka_sambandha" is "-" or "relation,target" where the target is an
+    anvaya number of the same verse or an understood verb in parentheses;
+  * "morph_in_context" has a head before its first "{";
+  * the "sandhied_word" chunks, read in order, spell the verse text.
+
+Usage: check_samples.py [library-root]
+Prints a summary and exits 1 when anything is wrong.
+"""
+import json
+import os
+import re
+import sys
+
+ATTRIBUTE_KEYS = [
+    "anvaya_no", "poem", "sandhied_word", "morph_analysis", "morph_in_context",
+    "kaaraka_sambandha", "possible_relations", "samAsa", "prayoga", "sarvanAma",
+    "name_classification", "hindi_meaning", "english_meaning",
+]
+VERSE_OPTIONAL_TEXT_KEYS = ["_id", "spart1", "spart2", "book", "part1", "part2"]
+COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}$")
+ANVAYA = re.compile(r"^[0-9]+\.[0-9]+$")
+RELATION = re.compile(r"^([^,]+),(.+)$")
+DATA_FILES = ("books.json", "slokas.json", "analysis.json")
+
+
+class Checker:
+    def __init__(self, root):
+        self.root = root
+        self.errors = []
+
+    def err(self, where, message):
+        self.errors.append(f"{where}: {message}")
+
+    def load(self, rel):
+        path = os.path.join(self.root, rel)
+        try:
+            with open(path, "rb") as f:
+                raw = f.read()
+        except OSError as e:
+            self.err(rel, f"cannot read ({e.strerror})")
+            return None
+        if raw.startswith(b"\xef\xbb\xbf"):
+            self.err(rel, "starts with a byte order mark")
+        try:
+            return json.loads(raw.decode("utf-8"))
+        except UnicodeDecodeError as e:
+            self.err(rel, f"not UTF-8 ({e})")
+        except json.JSONDecodeError as e:
+            self.err(rel, f"not JSON ({e})")
+        return None
+
+    # ------------------------------------------------------------ books.json
+    def check_books(self):
+        books = self.load("books.json")
+        folders = {}  # folder -> ordered list of chapters
+        chapters = 0
+        if books is None:
+            return folders, 0, 0
+        if not isinstance(books, list) or not books:
+            self.err("books.json", "must be a non-empty array")
+            return folders, 0, 0
+        for bi, book in enumerate(books):
+            where = f"books.json[{bi}]"
+            if not isinstance(book, dict):
+                self.err(where, "book is not an object")
+                continue
+            name = book.get("book")
+            if not isinstance(name, str) or not name:
+                self.err(where, '"book" must be a non-empty string')
+                continue
+            parts = book.get("part1")
+            if not isinstance(parts, list) or not parts:
+                self.err(where, '"part1" must be a non-empty array')
+                continue
+            for pi, part in enumerate(parts):
+                pwhere = f"{where}.part1[{pi}]"
+                if not isinstance(part, dict):
+                    self.err(pwhere, "part is not an object")
+                    continue
+                pname = part.get("part")
+                if pname is not None and not isinstance(pname, str):
+                    self.err(pwhere, '"part" must be a string')
+                    continue
+                groups = part.get("part2")
+                if not isinstance(groups, list) or not groups:
+                    self.err(pwhere, '"part2" must be a non-empty array')
+                    continue
+                for gi, group in enumerate(groups):
+                    gwhere = f"{pwhere}.part2[{gi}]"
+                    if not isinstance(group, dict):
+                        self.err(gwhere, "section is not an object")
+                        continue
+                    gname = group.get("part")
+                    if gname is not None and not isinstance(gname, str):
+                        self.err(gwhere, '"part" must be a string')
+                        continue
+                    chs = group.get("chapters")
+                    if not isinstance(chs, list) or not chs or \
+                            not all(isinstance(c, str) and c for c in chs):
+                        self.err(gwhere, '"chapters" must be a non-empty array of non-empty strings')
+                        continue
+                    folder = folder_of(name, pname, gname)
+                    known = folders.setdefault(folder, [])
+                    for c in chs:
+                        if c in known:
+                            self.err(gwhere, f'chapter "{c}" listed twice for folder "{folder}"')
+                        else:
+                            known.append(c)
+                            chapters += 1
+        return folders, len(books), chapters
+
+    # ---------------------------------------------------------- slokas.json
+    def check_slokas(self, folder, chapters):
+        rel = os.path.join(folder, "slokas.json")
+        data = self.load(rel)
+        verses = {}  # (chapter, slokano) -> list of lines
+        if data is None:
+            return verses
+        if not isinstance(data, list):
+            self.err(rel, "must be an array")
+            return verses
+        for i, v in enumerate(data):
+            where = f"{rel}[{i}]"
+            if not isinstance(v, dict):
+                self.err(where, "verse is not an object")
+                continue
+            ch, no = v.get("chaptno"), v.get("slokano")
+            if not isinstance(ch, str) or not isinstance(no, str) or not no:
+                self.err(where, '"chaptno" and "slokano" must be strings')
+                continue
+            for k in VERSE_OPTIONAL_TEXT_KEYS:
+                if k in v and v[k] is not None and not isinstance(v[k], str):
+                    self.err(where, f'"{k}" must be a string')
+            if isinstance(v.get("spart"), str):
+                lines = v["spart"].split("#")
+            elif isinstance(v.get("sparts"), list) and all(isinstance(s, str) for s in v["sparts"]):
+                lines = v["sparts"]
+            else:
+                self.err(where, 'needs "spart" (string) or "sparts" (array of strings)')
+                continue
+            if not any(line.strip() for line in lines):
+                self.err(where, "verse has no text")
+            if ch not in chapters:
+                self.err(where, f'chapter "{ch}" is not listed for this folder in books.json')
+            if (ch, no) in verses:
+                self.err(where, f"verse {ch}.{no} appears twice")
+            verses[(ch, no)] = lines
+        for c in chapters:
+            if not any(ch == c for ch, _ in verses):
+                self.err(rel, f'chapter "{c}" has no verses')
+        return verses
+
+    # -------------------------------------------------------- analysis.json
+    def check_analysis(self, folder, verses):
+        rel = os.path.join(folder, "analysis.json")
+        data = self.load(rel)
+        by_verse = {}
+        if data is None:
+            return by_verse
+        if not isinstance(data, list):
+            self.err(rel, "must be an array")
+            return by_verse
+        for i, a in enumerate(data):
+            where = f"{rel}[{i}]"
+            if not isinstance(a, dict):
+                self.err(where, "analysis is not an object")
+                continue
+            ch, no = a.get("chaptno"), a.get("slokano")
+            if not isinstance(ch, str) or not isinstance(no, str):
+                self.err(where, '"chaptno" and "slokano" must be strings')
+                continue
+            if (ch, no) not in verses and (ch, no) not in by_verse:
+                self.err(where, f"analyses verse {ch}.{no}, which slokas.json lacks")
+            if not isinstance(a.get("word"), str) or not a["word"]:
+                self.err(where, '"word" must be a non-empty string')
+            if not isinstance(a.get("bgcolor"), str) or not COLOUR.match(a["bgcolor"]):
+                self.err(where, f'"bgcolor" must be "#RRGGBB", not {a.get("bgcolor")!r}')
+            by_verse.setdefault((ch, no), []).append(a)
+            missing = [k for k in ATTRIBUTE_KEYS if not isinstance(a.get(k), str)]
+            if missing:
+                self.err(where, "missing or non-string attribute keys: " + ", ".join(missing))
+                continue
+            empty = [k for k in ATTRIBUTE_KEYS if not a[k].strip()]
+            if empty:
+                self.err(where, "empty attribute values: " + ", ".join(empty))
+        for key, words in by_verse.items():
+            if key in verses:
+                self.check_verse_analysis(f"{rel} verse {key[0]}.{key[1]}", verses[key], words)
+        return by_verse
+
+    def check_verse_analysis(self, where, lines, words):
+        if any(not isinstance(w.get(k), str) for w in words for k in ATTRIBUTE_KEYS):
+            return  # already reported
+        poems = [w["poem"] for w in words]
+        if poems != [str(n) for n in range(1, len(words) + 1)]:
+            self.err(where, f'"poem" must number the words 1..{len(words)} in order, got {poems}')
+        anvaya = [w["anvaya_no"] for w in words]
+        bad = [x for x in anvaya if not ANVAYA.match(x)]
+        if bad:
+            self.err(where, f'"anvaya_no" not of the form S.N: {bad}')
+        dup = sorted({x for x in anvaya if anvaya.count(x) > 1})
+        if dup:
+            self.err(where, f'"anvaya_no" repeated: {dup}')
+        targets = set(anvaya)
+        for w in words:
+            for key in ("kaaraka_sambandha", "possible_relations"):
+                value = w[key]
+                if value == "-":
+                    continue
+                m = RELATION.match(value)
+                if not m:
+                    self.err(where, f'{w["word"]}: {key} {value!r} is not "relation,target"')
+                    continue
+                target = m.group(2)
+                if target == w["anvaya_no"]:
+                    self.err(where, f'{w["word"]}: {key} points at the word itself')
+                elif not (target in targets or (target.startswith("(") and target.endswith(")"))):
+                    self.err(where, f'{w["word"]}: {key} target {target!r} is no word of this verse')
+            mic = w["morph_in_context"]
+            if mic != "-" and (mic.startswith("{") or not mic.split("{", 1)[0].strip()):
+                self.err(where, f'{w["word"]}: morph_in_context {mic!r} has no head before "{{"')
+            if "{" not in w["morph_analysis"]:
+                self.err(where, f'{w["word"]}: morph_analysis {w["morph_analysis"]!r} has no "{{...}}" group')
+        chunks = []
+        for w in words:
+            if not chunks or chunks[-1] != w["sandhied_word"]:
+                chunks.append(w["sandhied_word"])
+        text = verse_tokens(lines)
+        if chunks != text:
+            self.err(where, "sandhied words do not spell the verse:\n"
+                     f"    words: {' '.join(chunks)}\n    verse: {' '.join(text)}")
+
+    # ----------------------------------------------------------------- run
+    def stray_files(self, folders):
+        expected = {os.path.normpath(os.path.join(f, n)) for f in folders
+                    for n in ("slokas.json", "analysis.json")}
+        expected.add("books.json")
+        for dirpath, _dirs, files in os.walk(self.root):
+            for name in files:
+                rel = os.path.normpath(os.path.relpath(os.path.join(dirpath, name), self.root))
+                if name in DATA_FILES and rel not in expected:
+                    self.err(rel, "lies in no folder that books.json describes")
+
+    def run(self):
+        folders, nbooks, nchapters = self.check_books()
+        nverses = nanalysed = nwords = 0
+        for folder, chapters in folders.items():
+            if not os.path.isdir(os.path.join(self.root, folder)):
+                self.err(folder, "folder described by books.json is missing")
+                continue
+            verses = self.check_slokas(folder, chapters)
+            analysed = self.check_analysis(folder, verses)
+            nverses += len(verses)
+            nanalysed += sum(1 for k in analysed if k in verses)
+            nwords += sum(len(v) for v in analysed.values())
+        self.stray_files(folders)
+        print(f"books: {nbooks}  chapter folders: {len(folders)}  chapters: {nchapters}  "
+              f"verses: {nverses}  analysed verses: {nanalysed}  words: {nwords}")
+        for e in self.errors:
+            print("ERROR " + e)
+        print("OK" if not self.errors else f"{len(self.errors)} error(s)")
+        return not self.errors
+
+
+def folder_of(book, part, section):
+    levels = [book] + [x for x in (part, section) if x not in (None, "", "null")]
+    return os.path.join(*levels)
+
+
+def verse_tokens(lines):
+    """The verse's words as written: dandas and verse numbers removed."""
+    text = " ".join(lines)
+    text = re.sub(r"[।॥|]", " ", text)
+    text = re.sub(r"(?<!\S)[0-9०-९.]+(?!\S)", " ", text)
+    return text.split()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default = os.path.join(here, "..", "samples", "site", "books", "data", "books")
+    root = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default)
+    if not os.path.isdir(root):
+        print(f"ERROR {root}: no such folder")
+        return 1
+    return 0 if Checker(root).run() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
