@@ -1,0 +1,147 @@
+#include "deployment_settings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+// A folder becomes an absolute path; a file: URL its local folder; http(s) URLs stay as they are.
+QString normalisedSite(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QUrl url(value);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https")
+        return value;
+    if (scheme == u"file")
+        return QDir::cleanPath(url.toLocalFile());
+    return QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+}
+
+QString withoutTrailingSlash(QString value)
+{
+    while (value.endsWith(u'/') && !value.endsWith(QStringLiteral("://")))
+        value.chop(1);
+    return value;
+}
+
+} // namespace
+
+DeploymentSettings DeploymentSettings::fromCommandLine(
+    const QStringList& args, const QProcessEnvironment& env, const QString& defaultSite)
+{
+    DeploymentSettings result;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quilloras, a reader for annotated Sanskrit verse."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption siteOption(QStringLiteral("site"),
+        QStringLiteral("Folder or http(s) URL where the local content is found (env QUILLORAS_SITE)."),
+        QStringLiteral("folder-or-url"));
+    const QCommandLineOption apiOption(QStringLiteral("api-base"),
+        QStringLiteral("Base URL of the remote content API (env QUILLORAS_API_BASE)."), QStringLiteral("url"));
+    const QCommandLineOption dictionaryOption(QStringLiteral("dictionary-base"),
+        QStringLiteral("Base URL of the dictionary service (env QUILLORAS_DICTIONARY_BASE)."), QStringLiteral("url"));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+        QStringLiteral("Time limit of one request in seconds, default 30 (env QUILLORAS_TIMEOUT)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+        QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"), QStringLiteral("Initial window size, e.g. 1200x800."), QStringLiteral("WxH"));
+    parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption });
+    result.helpText = parser.helpText();
+
+    if (!parser.parse(args)) {
+        result.errorText = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(helpOption)) {
+        result.helpRequested = true;
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.errorText = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first();
+        return result;
+    }
+
+    // Command line, then environment (an empty variable counts as unset), then the default.
+    auto pick = [&](const QCommandLineOption& option, const char* variable, const QString& fallback,
+                    bool* given = nullptr) {
+        if (given)
+            *given = true;
+        if (parser.isSet(option))
+            return parser.value(option);
+        const QString fromEnv = env.value(QString::fromLatin1(variable));
+        if (!fromEnv.isEmpty())
+            return fromEnv;
+        if (given)
+            *given = false;
+        return fallback;
+    };
+
+    result.content.siteOrigin = normalisedSite(pick(siteOption, "QUILLORAS_SITE", defaultSite));
+    if (result.content.siteOrigin.startsWith(QStringLiteral("http"), Qt::CaseInsensitive))
+        result.content.siteOrigin = withoutTrailingSlash(result.content.siteOrigin);
+    result.content.remoteApiBase = withoutTrailingSlash(pick(apiOption, "QUILLORAS_API_BASE", QString()));
+    result.content.dictionaryBase = withoutTrailingSlash(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", QString()));
+
+    bool timeoutGiven = false;
+    const QString timeoutText = pick(timeoutOption, "QUILLORAS_TIMEOUT", QString(), &timeoutGiven);
+    if (timeoutGiven) {
+        bool ok = false;
+        const double seconds = timeoutText.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 24 * 3600) {
+            result.errorText = QStringLiteral("Invalid time limit: \"%1\" (a number of seconds is expected)").arg(timeoutText);
+            return result;
+        }
+        result.content.requestTimeoutMs = int(std::lround(seconds * 1000));
+    }
+
+    if (parser.isSet(screenshotOption))
+        result.screenshotFile = QFileInfo(parser.value(screenshotOption)).absoluteFilePath();
+
+    if (parser.isSet(sizeOption)) {
+        static const QRegularExpression sizePattern(QStringLiteral("^\\s*(\\d{1,5})\\s*[xX]\\s*(\\d{1,5})\\s*$"));
+        const QRegularExpressionMatch match = sizePattern.match(parser.value(sizeOption));
+        const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+        const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+        if (width <= 0 || height <= 0) {
+            result.errorText = QStringLiteral("Invalid window size: \"%1\" (WxH is expected, e.g. 1200x800)")
+                                   .arg(parser.value(sizeOption));
+            return result;
+        }
+        result.windowSize = QSize(width, height);
+    }
+    return result;
+}
+
+QString DeploymentSettings::locateBundledSite(const QString& applicationDir, const QString& sourceDir)
+{
+    const QString relative = QStringLiteral("samples/site");
+    QStringList candidates;
+    if (!sourceDir.isEmpty())
+        candidates << QDir(sourceDir).filePath(relative);
+    // A build folder inside the source tree, or the source tree itself.
+    QDir dir(applicationDir);
+    for (int up = 0; up < 4; ++up) {
+        candidates << dir.filePath(relative);
+        if (!dir.cdUp())
+            break;
+    }
+    // Installed data: <prefix>/share/quilloras/samples/site and the standard data folders.
+    candidates << QDir(applicationDir).filePath(QStringLiteral("../share/quilloras/") + relative);
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
+        candidates << QDir(folder).filePath(relative);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    }
+    return QString();
+}

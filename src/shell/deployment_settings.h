@@ -1,0 +1,38 @@
+#pragma once
+
+#include "content/content_settings.h"
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QStringList>
+
+// The reader's deployment settings: command line first, then the environment, then defaults.
+//
+//   --site <folder-or-url>      QUILLORAS_SITE             where "/books/data/books" is resolved
+//   --api-base <url>            QUILLORAS_API_BASE         the remote content API base
+//   --dictionary-base <url>     QUILLORAS_DICTIONARY_BASE  the dictionary service base
+//   --timeout <seconds>         QUILLORAS_TIMEOUT          time limit of one request (default 30)
+//   --screenshot <file>         (command line only)        save the first frames to a PNG and quit
+//   --size <WxH>                (command line only)        initial window size
+//
+// Defaults: the bundled site folder given by the caller, no remote API, no dictionary service.
+// An empty value on the command line means "not configured"; an empty environment variable counts
+// as unset.
+struct DeploymentSettings {
+    ContentSettings content;
+    QString screenshotFile; // "" when not asked for
+    QSize windowSize;       // invalid when not given
+
+    bool helpRequested = false;
+    QString helpText;
+    QString errorText; // "" when the command line and environment were read without fault
+
+    bool ok() const { return errorText.isEmpty(); }
+
+    // args[0] is the program name, as in QCoreApplication::arguments().
+    static DeploymentSettings fromCommandLine(
+        const QStringList& args, const QProcessEnvironment& env, const QString& defaultSite);
+
+    // The bundled samples/site folder: looked for next to the executable (and its parent folders,
+    // for a build tree inside the source tree) and in the installed data folders; "" when not found.
+    static QString locateBundledSite(const QString& applicationDir, const QString& sourceDir = QString());
+};

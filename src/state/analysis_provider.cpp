@@ -1,0 +1,82 @@
+#include "analysis_provider.h"
+
+#include "failure_text.h"
+#include "shell/service_registry.h"
+#include <QJSEngine>
+#include <QPointer>
+
+AnalysisProvider::AnalysisProvider(BookRepository* repository, QObject* parent)
+    : QObject(parent)
+    , _repository(repository)
+{
+}
+
+AnalysisProvider* AnalysisProvider::create(QQmlEngine*, QJSEngine*)
+{
+    AnalysisProvider* holder = ServiceRegistry::instance().analysisProvider();
+    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+    return holder;
+}
+
+QVariantList AnalysisProvider::analysisList() const
+{
+    QVariantList list;
+    if (!_analysis)
+        return list;
+    list.reserve(_analysis->size());
+    for (const JsonValue& word : *_analysis)
+        list.append(word.toVariant());
+    return list;
+}
+
+void AnalysisProvider::loadAnalysis(QString book, QString part, QString section, QString chapter, QString slokano)
+{
+    _loadAnalysis(std::move(book), std::move(part), std::move(section), std::move(chapter), std::move(slokano));
+}
+
+QCoro::Task<> AnalysisProvider::_loadAnalysis(
+    QString book, QString part, QString section, QString chapter, QString slokano)
+{
+    const quint64 generation = ++_analysisGeneration;
+    QPointer<AnalysisProvider> self(this);
+    _isLoading = true;
+    emit changed();
+
+    std::optional<AnalysisList> loaded;
+    try {
+        loaded = co_await _repository->fetchShlokaAnalysis(book, part, section, chapter, slokano);
+    } catch (...) {
+        // An analysis failure keeps no text: the previous verse's analysis stays.
+    }
+    if (!self || generation != _analysisGeneration)
+        co_return;
+
+    if (loaded)
+        _analysis = std::move(loaded);
+    _isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> AnalysisProvider::loadDictionaryEntries(QString word)
+{
+    const quint64 generation = ++_dictionaryGeneration;
+    QPointer<AnalysisProvider> self(this);
+    _dictionaryError = QString();
+    emit changed();
+
+    std::optional<QList<DictionaryEntry>> loaded;
+    QString failure;
+    try {
+        loaded = co_await _repository->fetchDictionaryEntries(word);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || generation != _dictionaryGeneration)
+        co_return; // a newer lookup has started: its result decides
+
+    if (loaded)
+        _dictionaryEntries = std::move(loaded);
+    else
+        _dictionaryError = failure;
+    emit changed();
+}

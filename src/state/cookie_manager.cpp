@@ -1,0 +1,142 @@
+#include "cookie_manager.h"
+
+#include "content/json_value.h"
+#include "cookie_store.h"
+#include <QLocale>
+#include <QStringView>
+#include <algorithm>
+#include <cmath>
+
+std::optional<QString> CookieManager::readCookie(const QString& name)
+{
+    return readCookie(name, CookieStore::instance().cookieString());
+}
+
+std::optional<QString> CookieManager::readCookie(const QString& name, const QString& cookieString)
+{
+    if (cookieString.isEmpty())
+        return std::nullopt;
+    const QString prefix = name + u'=';
+    const QStringView all(cookieString);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(u';', start);
+        if (end < 0)
+            end = all.size();
+        const QStringView part = all.sliced(start, end - start).trimmed();
+        if (part.startsWith(prefix))
+            return part.sliced(prefix.size()).toString();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+CookieManager::ColumnVisibility CookieManager::readColumnVisibility()
+{
+    const std::optional<QString> stored = readCookie(columnVisibilityName);
+    if (!stored)
+        return {};
+    try {
+        const JsonValue json = JsonValue::parse(stored->toUtf8());
+        if (!json.isObject())
+            return {};
+        ColumnVisibility result;
+        for (const auto& [key, value] : json.members()) {
+            if (!value.isBool())
+                return {};
+            auto same = std::find_if(result.begin(), result.end(), [&](const auto& entry) { return entry.first == key; });
+            if (same != result.end())
+                same->second = value.toBool(); // a repeated key keeps its first place and its last flag
+            else
+                result.emplace_back(key, value.toBool());
+        }
+        return result;
+    } catch (...) {
+        return {};
+    }
+}
+
+double CookieManager::getTableOpacity()
+{
+    const std::optional<QString> stored = readCookie(tableOpacityName);
+    if (!stored)
+        return 0.5;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(stored->trimmed(), &ok);
+    if (!ok || std::isnan(value) || value < 0.0 || value > 1.0)
+        return 0.5;
+    return value;
+}
+
+void CookieManager::setTableOpacity(double value)
+{
+    saveCookie(opacityText(value));
+}
+
+void CookieManager::saveCookie(const QString& valueText)
+{
+    saveCookie(valueText, QDateTime::currentDateTimeUtc());
+}
+
+void CookieManager::saveCookie(const QString& valueText, const QDateTime& now)
+{
+    CookieStore::instance().assign(cookieDefinition(tableOpacityName, valueText, now));
+}
+
+void CookieManager::saveColumnVisibility(const ColumnVisibility& columns)
+{
+    saveColumnVisibility(columns, QDateTime::currentDateTimeUtc());
+}
+
+void CookieManager::saveColumnVisibility(const ColumnVisibility& columns, const QDateTime& now)
+{
+    std::vector<JsonValue::Member> members;
+    members.reserve(columns.size());
+    for (const auto& [key, visible] : columns)
+        members.emplace_back(key, JsonValue::fromBool(visible));
+    const QString json = JsonValue::fromObject(std::move(members)).toJsonText();
+    CookieStore::instance().assign(cookieDefinition(columnVisibilityName, json, now));
+}
+
+QString CookieManager::cookieDefinition(const QString& name, const QString& valueText, const QDateTime& now)
+{
+    return name + u'=' + valueText + QStringLiteral("; expires=") + expiryText(now) + QStringLiteral(" GMT")
+        + QStringLiteral("; path=/");
+}
+
+QString CookieManager::opacityText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    const double magnitude = std::fabs(value);
+    QString text;
+    if (magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21)) {
+        text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    } else {
+        // Exponent form for very small and very large values, without a padded exponent ("1e-7").
+        text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        const qsizetype e = text.indexOf(u'e');
+        if (e >= 0) {
+            QString mantissa = text.left(e);
+            QString exponent = text.mid(e + 1);
+            const bool negative = exponent.startsWith(u'-');
+            if (exponent.startsWith(u'+') || negative)
+                exponent.remove(0, 1);
+            while (exponent.size() > 1 && exponent.startsWith(u'0'))
+                exponent.remove(0, 1);
+            text = mantissa + u'e' + (negative ? QStringLiteral("-") : QStringLiteral("+")) + exponent;
+        }
+    }
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString CookieManager::expiryText(const QDateTime& now)
+{
+    const QDateTime expires = now.toUTC().addSecs(qint64(365) * 24 * 60 * 60);
+    static const QLocale englishUs(QLocale::English, QLocale::UnitedStates);
+    return englishUs.toString(expires, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The two stored preferences of the reader, kept as cookies in the CookieStore:
+// "COLUMN_VISIBILITY" (a JSON object of attribute key -> visible flag, in display order) and
+// "TABLE_OPACITY" (the decimal text of a double). Stateless: every operation is static.
+class CookieManager {
+public:
+    using ColumnVisibility = std::vector<std::pair<QString, bool>>;
+
+    static inline const QString columnVisibilityName = QStringLiteral("COLUMN_VISIBILITY");
+    static inline const QString tableOpacityName = QStringLiteral("TABLE_OPACITY");
+
+    // The value of the first part of the store's cookie string that, trimmed, begins with
+    // name + "="; absent when none does. Names match with case.
+    static std::optional<QString> readCookie(const QString& name);
+    // The same over a given cookie string.
+    static std::optional<QString> readCookie(const QString& name, const QString& cookieString);
+
+    // The stored map in its member order; empty when nothing is stored or the stored value is not
+    // a JSON object whose members are all booleans.
+    static ColumnVisibility readColumnVisibility();
+    // The stored opacity; 0.5 when nothing is stored or the stored text is not a number from 0 to 1.
+    static double getTableOpacity();
+
+    static void setTableOpacity(double value);
+    // Assigns the TABLE_OPACITY definition with the given value text, expiring 365 days from now.
+    static void saveCookie(const QString& valueText);
+    static void saveCookie(const QString& valueText, const QDateTime& now);
+    // Stores COLUMN_VISIBILITY: all keys of the map in order, with the same expiry form.
+    static void saveColumnVisibility(const ColumnVisibility& columns);
+    static void saveColumnVisibility(const ColumnVisibility& columns, const QDateTime& now);
+
+    // "TABLE_OPACITY=0.8; expires=Wed, 31 May 2028 12:00:00 GMT; path=/" for now = 1 June 2027 noon UTC.
+    static QString cookieDefinition(const QString& name, const QString& valueText, const QDateTime& now);
+    // The shortest decimal text that reads back as the same double; whole numbers get ".0".
+    static QString opacityText(double value);
+    // now + 365 days of 24 hours, in UTC, as "EEE, dd MMM yyyy HH:mm:ss" in English (US).
+    static QString expiryText(const QDateTime& now);
+};

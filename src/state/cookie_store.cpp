@@ -1,0 +1,205 @@
+#include "cookie_store.h"
+
+#include "content/json_value.h"
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+const QLocale& englishUs()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+QDateTime asUtc(QDateTime dt)
+{
+    if (dt.isValid())
+        dt.setTimeSpec(Qt::UTC);
+    return dt;
+}
+
+} // namespace
+
+CookieStore& CookieStore::instance()
+{
+    static CookieStore store;
+    return store;
+}
+
+void CookieStore::useStorageForTests(const QString& filePath)
+{
+    _cookies.clear();
+    _defaultPath = false;
+    _path = filePath;
+    _loaded = true;
+    if (!_path.isEmpty())
+        _load();
+}
+
+void CookieStore::_ensureLoaded() const
+{
+    if (_loaded)
+        return;
+    auto* self = const_cast<CookieStore*>(this);
+    self->_loaded = true;
+    if (_defaultPath) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        self->_path = folder.isEmpty() ? QString() : folder + QStringLiteral("/cookies.txt");
+    }
+    if (!_path.isEmpty())
+        self->_load();
+}
+
+bool CookieStore::_isExpired(const Cookie& cookie, const QDateTime& now)
+{
+    return cookie.expires.isValid() && cookie.expires <= now;
+}
+
+QString CookieStore::cookieString() const
+{
+    _ensureLoaded();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QString text;
+    for (const Cookie& cookie : _cookies) {
+        if (_isExpired(cookie, now))
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += cookie.name + u'=' + cookie.value;
+    }
+    return text;
+}
+
+QDateTime CookieStore::_parseExpires(const QString& text)
+{
+    // Dates as this reader writes them ("Wed, 31 May 2028 12:00:00 GMT") and the common variants
+    // that browsers accept.
+    static const char* const formats[] = {
+        "ddd, dd MMM yyyy HH:mm:ss 'GMT'",
+        "ddd, d MMM yyyy HH:mm:ss 'GMT'",
+        "ddd, dd-MMM-yyyy HH:mm:ss 'GMT'",
+        "ddd, dd MMM yyyy HH:mm:ss",
+    };
+    const QString trimmed = text.trimmed();
+    for (const char* format : formats) {
+        QDateTime dt = englishUs().toDateTime(trimmed, QString::fromLatin1(format));
+        if (dt.isValid()) {
+            dt = QDateTime(dt.date(), dt.time(), Qt::UTC);
+            return dt;
+        }
+    }
+    return {};
+}
+
+void CookieStore::assign(const QString& definition)
+{
+    _ensureLoaded();
+    const QStringList parts = definition.split(u';');
+    const QString pair = parts.value(0);
+    const qsizetype eq = pair.indexOf(u'=');
+    if (eq < 0)
+        return; // no name: nothing to store
+    Cookie cookie { pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed(), {} };
+    if (cookie.name.isEmpty())
+        return;
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    bool maxAgeSeen = false;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString attribute = parts[i].trimmed();
+        const qsizetype aeq = attribute.indexOf(u'=');
+        const QString key = (aeq < 0 ? attribute : attribute.left(aeq)).trimmed().toLower();
+        const QString value = aeq < 0 ? QString() : attribute.mid(aeq + 1).trimmed();
+        if (key == u"max-age") {
+            bool ok = false;
+            const qint64 seconds = value.toLongLong(&ok);
+            if (ok) {
+                cookie.expires = seconds <= 0 ? now.addSecs(-1) : now.addSecs(seconds);
+                maxAgeSeen = true;
+            }
+        } else if (key == u"expires" && !maxAgeSeen) {
+            const QDateTime expires = _parseExpires(value);
+            if (expires.isValid())
+                cookie.expires = expires;
+        }
+    }
+
+    auto it = std::find_if(_cookies.begin(), _cookies.end(), [&](const Cookie& c) { return c.name == cookie.name; });
+    if (_isExpired(cookie, now)) {
+        if (it != _cookies.end())
+            _cookies.erase(it);
+    } else if (it != _cookies.end()) {
+        *it = cookie; // a replaced cookie keeps its place, as in a browser
+    } else {
+        _cookies.push_back(cookie);
+    }
+    _save();
+}
+
+void CookieStore::_load()
+{
+    _cookies.clear();
+    QFile file(_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    try {
+        const JsonValue document = JsonValue::parse(file.readAll());
+        if (!document.isArray())
+            return;
+        std::vector<Cookie> loaded;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const JsonValue& element : document.elements()) {
+            const JsonValue name = element.value(QStringLiteral("name"));
+            const JsonValue value = element.value(QStringLiteral("value"));
+            const JsonValue expires = element.value(QStringLiteral("expires"));
+            if (!element.isObject() || !name.isString() || name.toString().isEmpty() || !value.isString()
+                || !(expires.isNull() || expires.isString()))
+                return; // damaged: ignore the whole file
+            Cookie cookie { name.toString(), value.toString(), {} };
+            if (expires.isString()) {
+                cookie.expires = asUtc(QDateTime::fromString(expires.toString(), Qt::ISODate));
+                if (!cookie.expires.isValid())
+                    return;
+            }
+            if (_isExpired(cookie, now))
+                continue;
+            auto same = std::find_if(loaded.begin(), loaded.end(), [&](const Cookie& c) { return c.name == cookie.name; });
+            if (same != loaded.end())
+                *same = cookie;
+            else
+                loaded.push_back(cookie);
+        }
+        _cookies = std::move(loaded);
+    } catch (...) {
+        // A damaged store is ignored; the next assignment overwrites it.
+    }
+}
+
+void CookieStore::_save() const
+{
+    if (_path.isEmpty())
+        return;
+    QList<JsonValue> elements;
+    for (const Cookie& cookie : _cookies) {
+        std::vector<JsonValue::Member> members;
+        members.emplace_back(QStringLiteral("name"), JsonValue::fromString(cookie.name));
+        members.emplace_back(QStringLiteral("value"), JsonValue::fromString(cookie.value));
+        members.emplace_back(QStringLiteral("expires"),
+            cookie.expires.isValid() ? JsonValue::fromString(cookie.expires.toUTC().toString(Qt::ISODate))
+                                     : JsonValue());
+        elements.append(JsonValue::fromObject(std::move(members)));
+    }
+    QDir().mkpath(QFileInfo(_path).absolutePath());
+    QSaveFile file(_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(JsonValue::fromArray(elements).toJsonText().toUtf8());
+    file.write("\n");
+    file.commit();
+}

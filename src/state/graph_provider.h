@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Offered with the other content holders; it holds no state and offers no operations. It can only
+// be created once the book repository is set.
+class GraphProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit GraphProvider(QObject* parent = nullptr);
+    static GraphProvider* create(QQmlEngine*, QJSEngine*);
+};
