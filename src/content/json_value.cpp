@@ -287,7 +287,8 @@ static QString describe(simdjson::error_code code)
     case T_ATOM_ERROR:
     case F_ATOM_ERROR:
     case N_ATOM_ERROR: return QStringLiteral("Invalid literal");
-    case TAPE_ERROR: return QStringLiteral("Unexpected character or unexpected end of input");
+    case TAPE_ERROR:
+        return QStringLiteral("Malformed structure (unexpected character, misplaced comma or colon, or unclosed array or object)");
     case DEPTH_ERROR:
         return QStringLiteral("Nesting deeper than %1 levels").arg(JsonValue::maxDepth);
     case CAPACITY: return QStringLiteral("Document too large");
