@@ -1,0 +1,234 @@
+#include "content/content_error.h"
+#include "content/local_documents.h"
+
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+QStringList capturedLines;
+
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    capturedLines << message;
+}
+
+// Captures every console line written while it lives.
+struct ConsoleCapture {
+    QtMessageHandler previous;
+    ConsoleCapture()
+    {
+        capturedLines.clear();
+        previous = qInstallMessageHandler(captureLine);
+    }
+    ~ConsoleCapture() { qInstallMessageHandler(previous); }
+    QStringList lines() const { return capturedLines; }
+};
+
+QStringList slokanos(const ShlokaCollection& c)
+{
+    QStringList out;
+    for (const Shloka& s : c.values())
+        out << s.slokano;
+    return out;
+}
+
+QString failureOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const ContentError& error) {
+        return error.text();
+    }
+    return {};
+}
+
+// Verse files for the chapter filter: each verse's slokano names the form of its "chaptno".
+const QByteArray mixedChapters = R"([
+  {"chaptno":"1","slokano":"string 1","spart":"a#b"},
+  {"chaptno":"01","slokano":"leading zero","spart":"x"},
+  {"chaptno":" 1","slokano":"leading space","spart":"x"},
+  {"chaptno":1,"slokano":"number 1","spart":"x"},
+  {"chaptno":1.0,"slokano":"double 1.0","spart":"x"},
+  {"chaptno":"2","slokano":"string 2","spart":"x"},
+  {"slokano":"absent","spart":"x"},
+  {"chaptno":null,"slokano":"null","spart":"x"},
+  {"chaptno":"1","chaptno":"3","slokano":"repeated key, last 3","spart":"x"}
+])";
+
+}
+
+class TestLocalDocuments : public QObject {
+    Q_OBJECT
+
+private slots:
+    void verseChapterFilter_data()
+    {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("failures");
+        // Verses whose "chaptno" is not a string match the filter but cannot be converted.
+        QTest::newRow("1") << "1" << QStringList { "string 1" } << QStringList { "1" };
+        QTest::newRow("01") << "01" << QStringList { "leading zero" } << QStringList {};
+        QTest::newRow("space 1") << " 1" << QStringList { "leading space" } << QStringList {};
+        QTest::newRow("1.0") << "1.0" << QStringList {} << QStringList { "0" };
+        QTest::newRow("3") << "3" << QStringList { "repeated key, last 3" } << QStringList {};
+        QTest::newRow("null") << "null" << QStringList {} << QStringList { "0", "1" };
+        QTest::newRow("none") << "7" << QStringList {} << QStringList {};
+    }
+    void verseChapterFilter()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, failures);
+        ConsoleCapture console;
+        const ShlokaCollection c = LocalDocuments::readSlokas(mixedChapters, chapter);
+        // The number 1 matches "1" but fails the conversion ("chaptno" must be a string in a verse).
+        QCOMPARE(slokanos(c), kept);
+        QStringList failedIndexes;
+        for (const QString& line : console.lines()) {
+            if (line.startsWith(QStringLiteral("❌ Failed to parse sloka at index ")))
+                failedIndexes << line.mid(33).section(QLatin1Char(':'), 0, 0);
+        }
+        QCOMPARE(failedIndexes, failures);
+        QCOMPARE(console.lines().value(0), QStringLiteral("📦 slokas.json loaded — total entries: 9"));
+        QCOMPARE(console.lines().value(1),
+                 QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size() + failures.size()).arg(chapter));
+    }
+
+    void verseConsoleLinesAndSkippedVerses()
+    {
+        const QByteArray body = R"([
+          {"chaptno":"2","slokano":"1","spart":"धर्मक्षेत्रे#कुरुक्षेत्रे"},
+          {"chaptno":"2","slokano":"2","spart":"a"},
+          {"chaptno":"3","slokano":"1","spart":"other chapter"},
+          {"chaptno":"2","slokano":3,"spart":"b"},
+          {"chaptno":"2","slokano":"1","spart":"c#d"},
+          {"chaptno":"2","slokano":"4","sparts":["e"]}
+        ])";
+        ConsoleCapture console;
+        const ShlokaCollection c = LocalDocuments::readSlokas(body, QStringLiteral("2"));
+        QCOMPARE(console.lines(),
+                 (QStringList {
+                     QStringLiteral("📦 slokas.json loaded — total entries: 6"),
+                     QStringLiteral("✅ Matched 5 slokas for chapter 2"),
+                     QStringLiteral("❌ Failed to parse sloka at index 2: {\"chaptno\":\"2\",\"slokano\":3,\"spart\":\"b\"}"),
+                     QStringLiteral("🚨 Error: type 'int' is not a subtype of type 'String' of 'slokano'"),
+                 }));
+        // The verse after the failing one is still converted; the repeated "1" keeps its first position.
+        QCOMPARE(slokanos(c), (QStringList { "1", "2", "4" }));
+        QCOMPARE(c.find("1")->sparts, (QStringList { "c", "d" }));
+        QCOMPARE(c.find("4")->sparts, QStringList { "e" });
+    }
+
+    void onlyMatchLacksSlokano()
+    {
+        ConsoleCapture console;
+        const ShlokaCollection c = LocalDocuments::readSlokas(R"([{"chaptno":"5","spart":"x"},{"chaptno":"6","slokano":"1"}])", "5");
+        QVERIFY(c.isEmpty());
+        QCOMPARE(console.lines(),
+                 (QStringList {
+                     QStringLiteral("📦 slokas.json loaded — total entries: 2"),
+                     QStringLiteral("✅ Matched 1 slokas for chapter 5"),
+                     QStringLiteral("❌ Failed to parse sloka at index 0: {\"chaptno\":\"5\",\"spart\":\"x\"}"),
+                     QStringLiteral("🚨 Error: type 'null' is not a subtype of type 'String' of 'slokano'"),
+                 }));
+    }
+
+    void emptyFile()
+    {
+        ConsoleCapture console;
+        QVERIFY(LocalDocuments::readSlokas("[]", "1").isEmpty());
+        QCOMPARE(console.lines(),
+                 (QStringList { QStringLiteral("📦 slokas.json loaded — total entries: 0"),
+                                QStringLiteral("✅ Matched 0 slokas for chapter 1") }));
+        QVERIFY(LocalDocuments::readAnalysis("[]", "1", "1").isEmpty());
+    }
+
+    void documentFailures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("linesBeforeFailure"); // console lines a verse load writes before failing
+        // A non-object anywhere fails the load, also away from the wanted chapter.
+        QTest::newRow("number element") << QByteArray(R"([{"chaptno":"1","slokano":"1"},7])")
+                                        << "type 'int' is not a subtype of type 'Map' of '%1[1]'" << 1;
+        QTest::newRow("array element") << QByteArray(R"([[],{"chaptno":"1","slokano":"1"}])")
+                                       << "type 'List' is not a subtype of type 'Map' of '%1[0]'" << 1;
+        QTest::newRow("null element") << QByteArray(R"([{"chaptno":"9"},null])")
+                                       << "type 'null' is not a subtype of type 'Map' of '%1[1]'" << 1;
+        QTest::newRow("object body") << QByteArray(R"({"shlokas":[]})")
+                                     << "type 'Map' is not a subtype of type 'List' of '%1'" << 0;
+        QTest::newRow("string body") << QByteArray(R"("x")")
+                                     << "type 'String' is not a subtype of type 'List' of '%1'" << 0;
+        QTest::newRow("cut off") << QByteArray(R"([{"chaptno":"1","slokano":"1"},{"chaptno":)")
+                                 << "FormatException: " << 0;
+        QTest::newRow("empty body") << QByteArray() << "FormatException: " << 0;
+        QTest::newRow("invalid UTF-8") << QByteArray("[{\"chaptno\":\"1\",\"word\":\"\xe0\xa4\"}]") << "FormatException: "
+                                       << 0;
+    }
+    void documentFailures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
+        QFETCH(int, linesBeforeFailure);
+        ConsoleCapture console;
+        const QString slokas = failureOf([&] { LocalDocuments::readSlokas(body, "1"); });
+        QCOMPARE(console.lines().size(), linesBeforeFailure);
+        const QString analysis = failureOf([&] { LocalDocuments::readAnalysis(body, "1", "1"); });
+        if (failure.startsWith(QStringLiteral("FormatException: "))) {
+            QVERIFY2(slokas.startsWith(failure), qPrintable(slokas));
+            QVERIFY2(analysis.startsWith(failure), qPrintable(analysis));
+        } else {
+            QCOMPARE(slokas, failure.arg("slokas.json"));
+            QCOMPARE(analysis, failure.arg("analysis.json"));
+        }
+    }
+
+    void analysisFilter_data()
+    {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<QString>("slokano");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("strings") << "1" << "1" << QStringList { "a", "b", "f" };
+        QTest::newRow("number slokano") << "1" << "2" << QStringList { "c", "d" };
+        QTest::newRow("number chaptno") << "2" << "1" << QStringList { "e" };
+        QTest::newRow("leading zero only matches itself") << "01" << "1" << QStringList { "h" };
+        QTest::newRow("slokano absent is null") << "3" << "null" << QStringList { "g" };
+        QTest::newRow("no verse") << "1" << "9" << QStringList {};
+    }
+    void analysisFilter()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(QString, slokano);
+        QFETCH(QStringList, words);
+        const QByteArray body = R"([
+          {"chaptno":"1","slokano":"1","word":"a","bgcolor":"#112233"},
+          {"chaptno":"1","slokano":"1","word":"b"},
+          {"chaptno":"1","slokano":2,"word":"c"},
+          {"chaptno":"1","slokano":"2","word":"d"},
+          {"chaptno":2,"slokano":"1","word":"e"},
+          {"chaptno":"1","slokano":"1","word":"f"},
+          {"chaptno":"3","word":"g"},
+          {"chaptno":"01","slokano":"1","word":"h"}
+        ])";
+        ConsoleCapture console;
+        const AnalysisList list = LocalDocuments::readAnalysis(body, chapter, slokano);
+        QStringList actual;
+        for (const JsonValue& word : list)
+            actual << word.value("word").toString();
+        QCOMPARE(actual, words);
+        QVERIFY(console.lines().isEmpty()); // the analysis load writes no console lines
+    }
+
+    void analysisObjectsKeptWhole()
+    {
+        const QByteArray body = R"([{"chaptno":"4","slokano":"10","word":"धर्म","bgcolor":"#a1b2c3","anvaya_no":"1.1","extra":[1,{"k":null}]}])";
+        const AnalysisList list = LocalDocuments::readAnalysis(body, "4", "10");
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].toJsonText(), QString::fromUtf8(body.mid(1, body.size() - 2)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalDocuments)
+#include "tst_local_documents.moc"
