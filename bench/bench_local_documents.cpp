@@ -1,0 +1,266 @@
+// Parse-and-filter speed and memory of the local document readers against QJsonDocument, on
+// synthetic analysis.json (~75 MB) and slokas.json documents built in memory.
+//
+// Prints the figures of every round and ends with one summary line:
+//   speedup_vs_qjsondocument=<x> analysis_mb_per_s=<n> peak_extra_mb=<n>
+// (speedup and throughput for the analysis file; MB are 2^20 bytes).
+
+#include "content/json_value.h"
+#include "content/local_documents.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <simdjson.h>
+#include <vector>
+
+namespace {
+
+constexpr int chapters = 40;
+constexpr int versesPerChapter = 60;
+constexpr int wordsPerVerse = 20;
+constexpr int rounds = 7;
+constexpr double mb = 1024.0 * 1024.0;
+
+const char* const attributeKeys[] = { "anvaya_no", "poem", "sandhied_word", "morph_analysis", "morph_in_context",
+                                      "kaaraka_sambandha", "possible_relations", "samAsa", "prayoga", "sarvanAma",
+                                      "name_classification", "hindi_meaning", "english_meaning" };
+
+// Deterministic pseudo-random Devanagari text.
+struct TextMaker {
+    quint64 state = 0x9e3779b97f4a7c15ULL;
+    quint32 next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return quint32(state);
+    }
+    // `letters` Devanagari letters (3 bytes each in UTF-8), with a space now and then.
+    void append(QByteArray& out, int letters)
+    {
+        for (int i = 0; i < letters; ++i) {
+            if (i > 0 && next() % 7 == 0)
+                out += ' ';
+            // U+0915..U+0939 consonants, sometimes followed by a vowel sign U+093E..U+094C.
+            const char32_t c = 0x0915 + next() % 0x25;
+            out += char(0xE0);
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+};
+
+QByteArray makeAnalysis(int lettersPerAttribute)
+{
+    TextMaker text;
+    QByteArray out;
+    out.reserve(80 * 1024 * 1024);
+    out += "[\n";
+    bool first = true;
+    for (int c = 1; c <= chapters; ++c) {
+        for (int v = 1; v <= versesPerChapter; ++v) {
+            for (int w = 1; w <= wordsPerVerse; ++w) {
+                if (!first)
+                    out += ",\n";
+                first = false;
+                // Chapter numbers alternate between strings and numbers, as real files do.
+                out += "{\"chaptno\":";
+                out += (c % 2) ? "\"" + QByteArray::number(c) + "\"" : QByteArray::number(c);
+                out += ",\"slokano\":\"" + QByteArray::number(v) + "\",\"word\":\"";
+                text.append(out, 8);
+                out += "\",\"bgcolor\":\"#" + QByteArray::number(0x100000 + text.next() % 0xEFFFFF, 16) + "\"";
+                for (const char* key : attributeKeys) {
+                    out += ",\"";
+                    out += key;
+                    out += "\":\"";
+                    if (key == attributeKeys[0])
+                        out += QByteArray::number(v) + "." + QByteArray::number(w);
+                    else
+                        text.append(out, lettersPerAttribute);
+                    out += '"';
+                }
+                out += '}';
+            }
+        }
+    }
+    out += "\n]\n";
+    return out;
+}
+
+QByteArray makeSlokas()
+{
+    TextMaker text;
+    QByteArray out = "[\n";
+    for (int c = 1; c <= chapters; ++c) {
+        for (int v = 1; v <= versesPerChapter; ++v) {
+            if (out.size() > 2)
+                out += ",\n";
+            out += "{\"_id\":\"" + QByteArray::number(c * 1000 + v, 16) + "\",\"book\":\"";
+            text.append(out, 6);
+            out += "\",\"part1\":\"\",\"part2\":\"\",\"chaptno\":\"" + QByteArray::number(c) + "\",\"slokano\":\""
+                + QByteArray::number(v) + "\",\"spart\":\"";
+            for (int line = 0; line < 4; ++line) {
+                if (line)
+                    out += '#';
+                text.append(out, 40);
+            }
+            out += "\",\"spart1\":\"";
+            text.append(out, 80);
+            out += "\",\"spart2\":\"";
+            text.append(out, 80);
+            out += "\"}";
+        }
+    }
+    out += "\n]\n";
+    return out;
+}
+
+// Memory figures of this process from /proc/self/status, in kB.
+qint64 statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Resets the peak resident size to the current one (Linux: clear_refs 5).
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// Peak extra resident memory (MB) while `run` executes the first time.
+double peakExtraMb(const std::function<void()>& run)
+{
+    const bool reset = resetPeak();
+    const qint64 before = reset ? statusKb("VmRSS:") : statusKb("VmHWM:");
+    run();
+    return double(statusKb("VmHWM:") - before) / 1024.0;
+}
+
+double medianMs(const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The same text form the readers compare: string itself, integer digits, "null" when absent.
+QString qtTextForm(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isUndefined() || v.isNull())
+        return QStringLiteral("null");
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(d);
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact));
+}
+
+QList<QJsonObject> qtReadAnalysis(const QByteArray& body, const QString& chapter, const QString& slokano)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        qFatal("QJsonDocument failed: %s", qPrintable(error.errorString()));
+    QList<QJsonObject> kept;
+    for (const QJsonValue& element : doc.array()) {
+        const QJsonObject object = element.toObject();
+        if (qtTextForm(object.value(QLatin1String("chaptno"))) == chapter
+            && qtTextForm(object.value(QLatin1String("slokano"))) == slokano)
+            kept.append(object);
+    }
+    return kept;
+}
+
+int qtReadSlokas(const QByteArray& body, const QString& chapter)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    int kept = 0;
+    for (const QJsonValue& element : doc.array()) {
+        const QJsonObject object = element.toObject();
+        if (qtTextForm(object.value(QLatin1String("chaptno"))) == chapter) {
+            const QStringList lines = object.value(QLatin1String("spart")).toString().split(QLatin1Char('#'));
+            kept += lines.isEmpty() ? 0 : 1;
+        }
+    }
+    return kept;
+}
+
+void dropConsole(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("simdjson %s, implementation %s\n", SIMDJSON_STRINGIFY(SIMDJSON_VERSION),
+                simdjson::get_active_implementation()->name().c_str());
+
+    // About 75 MB: 48,000 word objects with 17 keys each.
+    QByteArray analysis = makeAnalysis(33);
+    JsonValue::reservePadding(analysis);
+    QByteArray slokas = makeSlokas();
+    JsonValue::reservePadding(slokas);
+    const double analysisMb = double(analysis.size()) / mb;
+    std::printf("analysis.json: %.1f MB, %d word objects\n", analysisMb, chapters * versesPerChapter * wordsPerVerse);
+    std::printf("slokas.json: %.1f MB, %d verse objects\n", double(slokas.size()) / mb, chapters * versesPerChapter);
+
+    const QString chapter = QStringLiteral("20");
+    const QString slokano = QStringLiteral("30");
+
+    // Memory first, while the parser is still fresh: the first read allocates its buffers.
+    AnalysisList ours;
+    const double oursPeak = peakExtraMb([&] { ours = LocalDocuments::readAnalysis(analysis, chapter, slokano); });
+    QList<QJsonObject> theirs;
+    const double qtPeak = peakExtraMb([&] { theirs = qtReadAnalysis(analysis, chapter, slokano); });
+    std::printf("analysis kept: %lld objects (QJsonDocument: %lld)\n", qlonglong(ours.size()), qlonglong(theirs.size()));
+    if (ours.size() != wordsPerVerse || theirs.size() != wordsPerVerse)
+        qFatal("the filters disagree with the generated file");
+    std::printf("peak extra memory, analysis: reader %.1f MB, QJsonDocument %.1f MB (file %.1f MB; peak %s)\n",
+                oursPeak, qtPeak, analysisMb, resetPeak() ? "reset before each" : "NOT resettable, upper bound");
+
+    const double oursMs = medianMs([&] { ours = LocalDocuments::readAnalysis(analysis, chapter, slokano); });
+    const double qtMs = medianMs([&] { theirs = qtReadAnalysis(analysis, chapter, slokano); });
+    std::printf("analysis parse+filter, median of %d: reader %.1f ms, QJsonDocument %.1f ms\n", rounds, oursMs, qtMs);
+
+    // Verses: readSlokas writes console lines; keep them out of the figures.
+    qInstallMessageHandler(dropConsole);
+    int slokaCount = 0;
+    const double slokasOursMs
+        = medianMs([&] { slokaCount = int(LocalDocuments::readSlokas(slokas, chapter).size()); });
+    int qtSlokaCount = 0;
+    const double slokasQtMs = medianMs([&] { qtSlokaCount = qtReadSlokas(slokas, chapter); });
+    qInstallMessageHandler(nullptr);
+    std::printf("slokas parse+filter+convert, median of %d: reader %.2f ms (%d verses), QJsonDocument %.2f ms (%d)\n",
+                rounds, slokasOursMs, slokaCount, slokasQtMs, qtSlokaCount);
+    std::printf("slokas speedup: %.1f\n", slokasQtMs / slokasOursMs);
+
+    std::printf("speedup_vs_qjsondocument=%.1f analysis_mb_per_s=%.0f peak_extra_mb=%.1f\n", qtMs / oursMs,
+                analysisMb / (oursMs / 1000.0), oursPeak);
+    return 0;
+}
