@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras.Core
+import Quilloras
+
+// The chosen verse's lines above two pages, reached by swiping or by the bottom navigation:
+// the word analysis viewer and the graph area.
+Page {
+    id: screen
+    objectName: "analysisScreen"
+
+    property int selectedTabIndex: 0
+    readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
+    readonly property var _verseLines: {
+        ShlokaProvider.shlokas; // follow the verse holder
+        return ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
+    }
+
+    function onTabTapped(index) {
+        selectedTabIndex = index;
+        // Jump without the page animation.
+        const view = pages.contentItem;
+        const duration = view.highlightMoveDuration;
+        view.highlightMoveDuration = 0;
+        pages.setCurrentIndex(index);
+        view.positionViewAtIndex(index, ListView.Beginning);
+        view.highlightMoveDuration = duration;
+    }
+
+    function _goBack() {
+        if (Router.stack.length > 1)
+            Router.pop();
+        else
+            Router.go("/books");
+    }
+
+    header: MobileAppBar {
+        id: appBar
+        leadingIcon: "arrowBack"
+        leadingName: "backButton"
+        actionText: "Analysis"
+        actionColor: Qt.rgba(0, 0, 0, 0.54)
+        onLeadingClicked: screen._goBack()
+    }
+
+    // The screen follows the verse and analysis holders; its captions are read at each of
+    // their announcements.
+    Connections {
+        target: ShlokaProvider
+        function onChanged() {
+            appBar.captions.display();
+        }
+    }
+    Connections {
+        target: AnalysisProvider
+        function onChanged() {
+            appBar.captions.display();
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.preferredHeight: 20
+        }
+        Repeater {
+            model: screen._verseLines
+            delegate: Label {
+                required property var modelData
+                objectName: "verseLine"
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                text: modelData
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: "black"
+                font.pixelSize: 16
+                font.weight: Font.Medium
+            }
+        }
+        MobilePanel {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 12
+            radius: 16
+
+            SwipeView {
+                id: pages
+                objectName: "analysisPages"
+                anchors.fill: parent
+                clip: true
+                currentIndex: 0
+                onCurrentIndexChanged: screen.selectedTabIndex = currentIndex
+
+                Loader {
+                    objectName: "viewerPage"
+                    sourceComponent: screen._loading ? pageSpinner : viewerComponent
+                }
+                Loader {
+                    objectName: "graphPage"
+                    sourceComponent: screen._loading ? pageSpinner : graphComponent
+                }
+            }
+        }
+    }
+
+    Component {
+        id: pageSpinner
+        Item {
+            BusyIndicator {
+                objectName: "pageSpinner"
+                anchors.centerIn: parent
+                running: true
+            }
+        }
+    }
+    Component {
+        id: viewerComponent
+        WordAnalysisViewer {}
+    }
+    Component {
+        id: graphComponent
+        GraphDisplayWidget {}
+    }
+
+    footer: TabBar {
+        id: navigation
+        objectName: "bottomNavigation"
+        currentIndex: screen.selectedTabIndex
+        Material.background: "#f3f0fa"
+        Material.accent: Material.Indigo
+
+        Repeater {
+            model: [["Analysis Table", "table"], ["Graph Display", "chart"]]
+            delegate: TabButton {
+                id: item
+                required property var modelData
+                required property int index
+                objectName: "navigationItem" + index
+                text: modelData[0]
+                height: 64
+                contentItem: Column {
+                    spacing: 4
+                    MobileIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: item.modelData[1]
+                        color: item.checked ? "#3f51b5" : "#49454f"
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: item.text
+                        font.pixelSize: 12
+                        color: item.checked ? "#3f51b5" : "#49454f"
+                    }
+                }
+                onClicked: screen.onTabTapped(item.index)
+            }
+        }
+    }
+}

@@ -1,0 +1,319 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras.Core
+import Quilloras
+
+// The first mobile screen: the library as a tree of books, parts, sections and chapters.
+// Opening a chapter records the location, starts its verse load and shows the verses screen.
+Page {
+    id: screen
+    objectName: "booksScreen"
+
+    // Expanded entries by path ("b0", "b0/p1", "b0/p1/s2"); kept while the screen lives.
+    property var _expanded: ({})
+    readonly property bool _hasError: BookProvider.hasError
+    readonly property bool _hasBooks: BookProvider.hasBooks
+
+    function _isExpanded(key) {
+        return _expanded[key] === true;
+    }
+    function _toggle(key) {
+        const next = Object.assign({}, _expanded);
+        next[key] = !next[key];
+        _expanded = next;
+    }
+
+    // A book whose only part is unnamed and holds one unnamed section shows its chapters directly.
+    function _isFlattened(book) {
+        const parts = book.part1 || [];
+        if (parts.length !== 1 || (parts[0].part || "") !== "")
+            return false;
+        const groups = parts[0].part2 || [];
+        return groups.length === 1 && (groups[0].part || "") === "";
+    }
+
+    function _openChapter(book, part, section, chapter) {
+        CurrentLocation.currentBook = book;
+        CurrentLocation.currentPart = part;
+        CurrentLocation.currentSection = section;
+        CurrentLocation.currentChapter = chapter;
+        ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                   CurrentLocation.currentSection, CurrentLocation.currentChapter);
+        UIStateProvider.selectChapter(chapter);
+        UIStateProvider.isRightCollapsed = false;
+        UIStateProvider.isLeftCollapsed = true; // a direct write: announces nothing
+        Router.push("/slokams");
+    }
+
+    header: MobileAppBar {
+        id: appBar
+        leadingIcon: "bookOutlined"
+        leadingName: "booksIconButton"
+        actionText: "Books"
+        onLeadingClicked: {}
+    }
+
+    // The whole screen follows the UI state: its captions are read anew at each announcement.
+    Connections {
+        target: UIStateProvider
+        function onChanged() {
+            appBar.captions.display();
+        }
+    }
+
+    FirstFrame {
+        // After the first frame: the book list is asked for once per screen.
+        onDrawn: BookProvider.loadBooks()
+    }
+
+    component ChapterCard: MobileCard {
+        id: card
+        required property string chapter
+        property real indent: 0
+        signal opened
+
+        x: indent
+        width: parent.width - indent
+        height: delegate.height
+        radius: 15
+        color: card.chapter === UIStateProvider.selectedChapter ? "#ffe9a8" : "white"
+
+        ItemDelegate {
+            id: delegate
+            objectName: "chapterCard"
+            property string chapterText: card.chapter
+            width: card.width
+            height: Math.max(48, implicitHeight)
+            highlighted: card.chapter === UIStateProvider.selectedChapter
+            Material.accent: Material.Amber
+            background: Rectangle {
+                radius: 15
+                color: delegate.down ? Qt.rgba(0, 0, 0, 0.1)
+                     : delegate.hovered ? Qt.rgba(0, 0, 0, 0.05) : "transparent"
+            }
+            contentItem: RowLayout {
+                spacing: 16
+                MobileIcon {
+                    name: "bookOutlined"
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: card.chapter
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    wrapMode: Text.Wrap
+                    color: "#1c1b1f"
+                }
+            }
+            onClicked: card.opened()
+        }
+    }
+
+    component EmptyLine: Label {
+        property real indent: 0
+        x: indent + 16
+        width: parent.width - x
+        height: 40
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        color: "#49454f"
+    }
+
+    MobilePanel {
+        anchors.fill: parent
+        anchors.margins: 12
+
+        // The content area follows the book holder.
+        Item {
+            anchors.fill: parent
+
+            BusyIndicator {
+                objectName: "booksSpinner"
+                anchors.centerIn: parent
+                visible: BookProvider.isLoading
+                running: visible
+            }
+            Label {
+                objectName: "booksMessage"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: !BookProvider.isLoading && (screen._hasError || !screen._hasBooks)
+                text: screen._hasError ? BookProvider.errorMessage : "No books available"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+                color: "#1c1b1f"
+            }
+            ListView {
+                id: bookList
+                objectName: "bookList"
+                anchors.fill: parent
+                anchors.margins: 8
+                clip: true
+                visible: !BookProvider.isLoading && !screen._hasError && screen._hasBooks
+                model: visible ? BookProvider.books : []
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Loader {
+                    id: bookEntry
+                    required property var modelData
+                    required property int index
+                    readonly property string key: "b" + index
+                    width: ListView.view.width
+                    sourceComponent: (modelData.part1 || []).length === 0 ? bookWithoutParts
+                                   : screen._isFlattened(modelData) ? flattenedBook : nestedBook
+
+                    Component {
+                        id: bookWithoutParts
+                        ItemDelegate {
+                            objectName: "bookWithoutParts"
+                            width: bookEntry.width
+                            height: Math.max(56, implicitHeight)
+                            hoverEnabled: false
+                            down: false
+                            contentItem: RowLayout {
+                                spacing: 16
+                                MobileIcon {
+                                    name: "book"
+                                }
+                                ColumnLayout {
+                                    spacing: 2
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: bookEntry.modelData.book
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 16
+                                        wrapMode: Text.Wrap
+                                        color: "#1c1b1f"
+                                    }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: "No parts available for this book."
+                                        font.pixelSize: 14
+                                        wrapMode: Text.Wrap
+                                        color: "#49454f"
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Component {
+                        id: flattenedBook
+                        ExpandableEntry {
+                            id: flatEntry
+                            readonly property var chapters: bookEntry.modelData.part1[0].part2[0].chapters || []
+                            objectName: "bookEntry"
+                            iconName: "book"
+                            title: bookEntry.modelData.book
+                            bold: true
+                            expanded: screen._isExpanded(bookEntry.key)
+                            onToggled: screen._toggle(bookEntry.key)
+
+                            Repeater {
+                                model: flatEntry.expanded ? flatEntry.chapters : []
+                                delegate: Item {
+                                    id: flatChapter
+                                    required property var modelData
+                                    width: flatEntry.width
+                                    height: flatCard.height + 6
+                                    ChapterCard {
+                                        id: flatCard
+                                        y: 3
+                                        chapter: flatChapter.modelData
+                                        onOpened: screen._openChapter(bookEntry.modelData.book, "null", "null",
+                                                                      flatChapter.modelData)
+                                    }
+                                }
+                            }
+                            EmptyLine {
+                                visible: flatEntry.chapters.length === 0
+                                text: "No chapters available."
+                            }
+                        }
+                    }
+
+                    Component {
+                        id: nestedBook
+                        ExpandableEntry {
+                            id: nestedEntry
+                            objectName: "bookEntry"
+                            iconName: "book"
+                            title: bookEntry.modelData.book
+                            bold: true
+                            expanded: screen._isExpanded(bookEntry.key)
+                            onToggled: screen._toggle(bookEntry.key)
+
+                            Repeater {
+                                model: nestedEntry.expanded ? bookEntry.modelData.part1 : []
+                                delegate: ExpandableEntry {
+                                    id: partEntry
+                                    required property var modelData
+                                    required property int index
+                                    readonly property string key: bookEntry.key + "/p" + index
+                                    readonly property var groups: modelData.part2 || []
+                                    objectName: "partEntry"
+                                    x: 16
+                                    width: nestedEntry.width - 16
+                                    iconName: "menuBook"
+                                    title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Part"
+                                    expanded: screen._isExpanded(key)
+                                    onToggled: screen._toggle(key)
+
+                                    EmptyLine {
+                                        visible: partEntry.groups.length === 0
+                                        text: "No sections available."
+                                    }
+                                    Repeater {
+                                        model: partEntry.expanded ? partEntry.groups : []
+                                        delegate: ExpandableEntry {
+                                            id: sectionEntry
+                                            required property var modelData
+                                            required property int index
+                                            readonly property string key: partEntry.key + "/s" + index
+                                            readonly property var chapters: modelData.chapters || []
+                                            objectName: "sectionEntry"
+                                            x: 16
+                                            width: partEntry.width - 16
+                                            iconName: "bookOutlined"
+                                            title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Section"
+                                            expanded: screen._isExpanded(key)
+                                            onToggled: screen._toggle(key)
+
+                                            EmptyLine {
+                                                visible: sectionEntry.chapters.length === 0
+                                                text: "No chapters available."
+                                            }
+                                            Repeater {
+                                                model: sectionEntry.expanded ? sectionEntry.chapters : []
+                                                delegate: Item {
+                                                    id: nestedChapter
+                                                    required property var modelData
+                                                    width: sectionEntry.width
+                                                    height: chapterCard.height + 6
+                                                    ChapterCard {
+                                                        id: chapterCard
+                                                        y: 3
+                                                        chapter: nestedChapter.modelData
+                                                        onOpened: screen._openChapter(bookEntry.modelData.book,
+                                                                                      partEntry.modelData.part || "",
+                                                                                      sectionEntry.modelData.part || "",
+                                                                                      nestedChapter.modelData)
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

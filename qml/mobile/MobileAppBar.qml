@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The app bar of the mobile screens: a leading icon button, a title, an action text at the
+// right end and, under the title, an optional row of location captions.
+ToolBar {
+    id: bar
+
+    property string title: "Quilloras"
+    property string actionText: ""
+    property color actionColor: "grey"
+    // Icon of the leading button (see MobileIcon); "" shows no leading button.
+    property string leadingIcon: ""
+    property string leadingName: ""
+    property bool showCaptions: true
+    readonly property alias captions: captionRow
+
+    signal leadingClicked
+
+    Material.background: "#fefbff"
+    Material.foreground: "#1c1b1f"
+    Material.elevation: 2
+
+    contentHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            spacing: 4
+
+            ToolButton {
+                id: leadingButton
+                objectName: bar.leadingName
+                visible: bar.leadingIcon !== ""
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                contentItem: MobileIcon {
+                    name: bar.leadingIcon
+                    color: "#1c1b1f"
+                }
+                onClicked: bar.leadingClicked()
+            }
+            Label {
+                objectName: "appBarTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: leadingButton.visible ? 4 : 16
+                text: bar.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 22
+                color: "#1c1b1f"
+            }
+            Label {
+                objectName: "appBarAction"
+                visible: bar.actionText !== ""
+                Layout.rightMargin: 8
+                text: bar.actionText
+                font.pixelSize: 20
+                font.bold: true
+                color: bar.actionColor
+            }
+        }
+        BookChapterSlokamNames {
+            id: captionRow
+            objectName: "captionRow"
+            visible: bar.showCaptions
+            Layout.fillWidth: true
+            Layout.bottomMargin: 6
+        }
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quilloras.Core
+import Quilloras
+
+// The verses of the current chapter. Choosing one records it, starts its analysis load and
+// shows the analysis screen.
+Page {
+    id: screen
+    objectName: "slokamScreen"
+
+    readonly property bool _hasError: ShlokaProvider.hasError
+    readonly property bool _hasShlokas: ShlokaProvider.hasShlokas
+
+    function _goBack() {
+        // Reached by its path with nothing below: the way back leads to the library.
+        if (Router.stack.length > 1)
+            Router.pop();
+        else
+            Router.go("/books");
+    }
+
+    function _openSloka(slokano) {
+        CurrentLocation.currentSlokaNo = slokano;
+        AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                      CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                      CurrentLocation.currentSlokaNo);
+        UIStateProvider.selectSloka(slokano);
+        Router.push("/analysis");
+    }
+
+    header: MobileAppBar {
+        id: appBar
+        leadingIcon: "arrowBack"
+        leadingName: "backButton"
+        actionText: "Slokas"
+        onLeadingClicked: screen._goBack()
+    }
+
+    FirstFrame {
+        // After the screen's frame: load the chapter named by the location as it is then.
+        onDrawn: ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                            CurrentLocation.currentSection, CurrentLocation.currentChapter)
+    }
+
+    MobilePanel {
+        anchors.fill: parent
+        anchors.margins: 12
+
+        Item {
+            anchors.fill: parent
+
+            BusyIndicator {
+                objectName: "slokasSpinner"
+                anchors.centerIn: parent
+                visible: ShlokaProvider.isLoading
+                running: visible
+            }
+            Label {
+                objectName: "slokasMessage"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: !ShlokaProvider.isLoading && (screen._hasError || !screen._hasShlokas)
+                text: screen._hasError ? "Error: " + ShlokaProvider.errorMessage
+                                       : "No Slokams available\nPlease select a book or a chapter"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+                color: "#1c1b1f"
+            }
+            ListView {
+                id: slokaList
+                objectName: "slokaList"
+                anchors.fill: parent
+                anchors.margins: 8
+                clip: true
+                spacing: 8
+                visible: !ShlokaProvider.isLoading && !screen._hasError && screen._hasShlokas
+                model: visible ? ShlokaProvider.shlokas : []
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: MobileCard {
+                    id: card
+                    required property var modelData
+                    readonly property bool selected: modelData.slokano === UIStateProvider.selectedSlokaNo
+                    width: ListView.view.width
+                    height: entry.height
+                    radius: 15
+                    elevation: 3
+
+                    ItemDelegate {
+                        id: entry
+                        objectName: "slokaCard"
+                        property string slokano: card.modelData.slokano
+                        width: card.width
+                        height: Math.max(48, implicitHeight)
+                        topPadding: 8
+                        bottomPadding: 8
+                        background: Rectangle {
+                            radius: 15
+                            color: entry.down ? Qt.rgba(0.13, 0.59, 0.95, 0.2)
+                                 : card.selected ? Qt.rgba(1, 0.76, 0.03, 0.3)
+                                 : entry.hovered ? Qt.rgba(0.13, 0.59, 0.95, 0.1) : "transparent"
+                        }
+                        contentItem: Column {
+                            Repeater {
+                                model: card.modelData.sparts || []
+                                delegate: Label {
+                                    required property var modelData
+                                    objectName: "slokaLine"
+                                    width: entry.availableWidth
+                                    topPadding: 4
+                                    bottomPadding: 4
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignLeft
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: 16
+                                    color: Qt.rgba(0, 0, 0, 0.87)
+                                }
+                            }
+                        }
+                        onClicked: screen._openSloka(card.modelData.slokano)
+                    }
+                }
+            }
+        }
+    }
+}

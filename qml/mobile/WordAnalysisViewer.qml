@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quilloras.Core
+
+// One word of the verse at a time: a strip of coloured word chips and, below it, the chosen
+// word's analysis as labelled lines, with the word itself linking to its dictionary screen.
+Item {
+    id: viewer
+    objectName: "wordAnalysisViewer"
+
+    property int selectedWordIndex: 0
+
+    readonly property var _analysis: AnalysisProvider.analysis || []
+    readonly property var _shown: _analysis.length > 0
+                                  ? _analysis[Math.max(0, Math.min(selectedWordIndex, _analysis.length - 1))]
+                                  : null
+
+    readonly property var _lines: [
+        ["Anvaya No: ", "anvaya_no"],
+        ["Poem: ", "poem"],
+        ["Sandhied Word: ", "sandhied_word"],
+        ["Morph Analysis: ", "morph_analysis"],
+        ["Morph In Context: ", "morph_in_context"],
+        ["Kaaraka Sambandha: ", "kaaraka_sambandha"],
+        ["Possible Relations: ", "possible_relations"],
+        ["samAsa: ", "samAsa"],
+        ["prayoga: ", "prayoga"],
+        ["sarvanAma: ", "sarvanAma"],
+        ["Name Classification: ", "name_classification"],
+        ["Hindi Meaning: ", "hindi_meaning"],
+        ["English Meaning: ", "english_meaning"]
+    ]
+
+    // The text form of a value: a text as it is, a number in its digits, anything else as
+    // JSON; "-" for a missing key or null.
+    function _textForm(value) {
+        if (value === undefined || value === null)
+            return "-";
+        if (typeof value === "string")
+            return value;
+        if (typeof value === "number" || typeof value === "boolean")
+            return String(value);
+        return JSON.stringify(value);
+    }
+
+    // The chip colour of a "bgcolor": every "#" removed, "0xff" put in front, read as a
+    // hexadecimal number whose lowest 32 bits are alpha, red, green and blue. null when the
+    // text cannot be read that way.
+    function _hexToColor(text) {
+        if (typeof text !== "string")
+            return null;
+        const digits = text.replace(/#/g, "");
+        // "ff" and at most 13 digits still make a number that fits in 64 bits.
+        if (!/^[0-9a-fA-F]{0,13}$/.test(digits))
+            return null;
+        const low = ("ff" + digits).slice(-8);
+        const value = parseInt(low, 16);
+        const a = Math.floor(value / 0x1000000) & 0xff;
+        const r = (value >> 16) & 0xff;
+        const g = (value >> 8) & 0xff;
+        const b = value & 0xff;
+        return Qt.rgba(r / 255, g / 255, b / 255, a / 255);
+    }
+
+    function _wordOf(object) {
+        return object && typeof object.word === "string" ? object.word : null;
+    }
+
+    BusyIndicator {
+        objectName: "viewerSpinner"
+        anchors.centerIn: parent
+        visible: viewer._analysis.length === 0
+        running: visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: viewer._analysis.length > 0
+        spacing: 8
+
+        ListView {
+            id: strip
+            objectName: "wordStrip"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 80
+            orientation: ListView.Horizontal
+            spacing: 8
+            leftMargin: 8
+            rightMargin: 8
+            clip: true
+            model: viewer._analysis
+            delegate: Item {
+                id: chipCell
+                required property var modelData
+                required property int index
+                readonly property var chipColor: viewer._hexToColor(
+                                                     modelData.bgcolor === undefined || modelData.bgcolor === null
+                                                     ? "#FFFFFF" : modelData.bgcolor)
+                readonly property bool shown: index === viewer.selectedWordIndex
+                width: Math.max(56, chipText.implicitWidth + 32)
+                height: strip.height
+
+                Rectangle {
+                    id: chip
+                    objectName: "wordChip"
+                    property string wordText: chipText.text
+                    property color fillColor: color
+                    property bool outlined: chipCell.shown
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 56
+                    radius: 12
+                    color: chipCell.chipColor !== null ? chipCell.chipColor : "white"
+                    border.width: 2
+                    border.color: chipCell.shown ? "#2196f3"
+                                : chipCell.chipColor === null ? "#9e9e9e" : "transparent"
+
+                    Label {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: viewer._wordOf(chipCell.modelData) ?? "N/A"
+                        textFormat: Text.PlainText
+                        color: "black"
+                        font.pixelSize: 18
+                    }
+                    TapHandler {
+                        onTapped: viewer.selectedWordIndex = chipCell.index
+                    }
+                }
+            }
+        }
+
+        MobileCard {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 8
+            radius: 12
+
+            Flickable {
+                id: details
+                anchors.fill: parent
+                anchors.margins: 16
+                clip: true
+                contentWidth: width
+                contentHeight: detailColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: detailColumn
+                    width: details.width
+                    spacing: 0
+
+                    Flow {
+                        width: parent.width
+                        spacing: 4
+                        Label {
+                            height: 44
+                            verticalAlignment: Text.AlignVCenter
+                            text: "Word: "
+                            font.bold: true
+                            font.pixelSize: 20
+                            color: "black"
+                        }
+                        // A word to look up is a link; without a word there is nothing to look up.
+                        AbstractButton {
+                            id: wordLink
+                            objectName: "wordLink"
+                            readonly property string word: viewer._wordOf(viewer._shown) ?? ""
+                            visible: viewer._wordOf(viewer._shown) !== null
+                            height: Math.max(44, implicitHeight)
+                            padding: 4
+                            contentItem: Label {
+                                text: wordLink.word
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                font.underline: true
+                                font.pixelSize: 24
+                                color: wordLink.down ? "#1565c0" : "#3f51b5"
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            onClicked: Router.push("/dictionary/" + encodeURIComponent(word))
+                        }
+                        Label {
+                            objectName: "wordMissing"
+                            visible: !wordLink.visible
+                            height: 44
+                            verticalAlignment: Text.AlignVCenter
+                            text: "N/A"
+                            font.bold: true
+                            font.pixelSize: 24
+                            color: "black"
+                        }
+                    }
+                    Item {
+                        width: 1
+                        height: 8
+                    }
+                    Repeater {
+                        model: viewer._lines
+                        delegate: Label {
+                            required property var modelData
+                            readonly property var value: viewer._shown ? viewer._shown[modelData[1]] : undefined
+                            objectName: "attributeLine"
+                            width: detailColumn.width
+                            topPadding: 3
+                            bottomPadding: 3
+                            text: modelData[0] + viewer._textForm(value)
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 16
+                            color: "#1c1b1f"
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
