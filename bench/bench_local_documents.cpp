@@ -247,6 +247,11 @@ int main(int argc, char** argv)
     const double oursMs = medianMs([&] { ours = LocalDocuments::readAnalysis(analysis, chapter, slokano); });
     const double qtMs = medianMs([&] { theirs = qtReadAnalysis(analysis, chapter, slokano); });
     std::printf("analysis parse+filter, median of %d: reader %.1f ms, QJsonDocument %.1f ms\n", rounds, oursMs, qtMs);
+    // The same bytes without spare capacity after them: the parser then works on one padded copy.
+    const QByteArray unpadded(analysis.constData(), analysis.size());
+    const double copyMs = medianMs([&] { ours = LocalDocuments::readAnalysis(unpadded, chapter, slokano); });
+    std::printf("analysis parse+filter from a body without padding (one copy), median of %d: %.1f ms\n", rounds,
+                copyMs);
 
     // Verses: readSlokas writes console lines; keep them out of the figures.
     qInstallMessageHandler(dropConsole);

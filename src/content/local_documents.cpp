@@ -5,7 +5,7 @@
 #include "json_dom.h"
 #include "json_fields.h"
 
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -40,25 +40,37 @@ ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QStrin
 {
     const QString document = QStringLiteral("slokas.json");
     const simdjson::dom::array array = topLevelArray(body, document);
-    Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(array.size()));
+    const size_t total = array.size();
 
+    // Filter and take the kept elements out of the parser's buffers before any console line is
+    // written, so that nothing a message handler does can touch them.
     const QByteArray wanted = chapter.toUtf8();
-    std::vector<simdjson::dom::element> kept;
+    QList<JsonValue> kept;
     size_t index = 0;
+    std::optional<ContentError> failure;
     for (simdjson::dom::element element : array) {
-        if (JsonDom::textFormEquals(elementObject(element, index, document), "chaptno", view(wanted)))
-            kept.push_back(element);
+        simdjson::dom::object object;
+        try {
+            object = elementObject(element, index, document);
+        } catch (const ContentError& error) {
+            failure = error; // the counting line comes first, then the failure
+            break;
+        }
+        if (JsonDom::textFormEquals(object, "chaptno", view(wanted)))
+            kept.append(JsonDom::toValue(element));
         ++index;
     }
+    Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(total));
+    if (failure)
+        throw *failure;
     Console::write(QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size()).arg(chapter));
 
     ShlokaCollection collection;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const JsonValue json = JsonDom::toValue(kept[i]);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
         try {
-            collection.insert(Shloka::fromJson(json));
+            collection.insert(Shloka::fromJson(kept[i]));
         } catch (const ContentError& error) {
-            Console::write(QStringLiteral("❌ Failed to parse sloka at index %1: %2").arg(i).arg(json.toJsonText()));
+            Console::write(QStringLiteral("❌ Failed to parse sloka at index %1: %2").arg(i).arg(kept[i].toJsonText()));
             Console::write(QStringLiteral("🚨 Error: ") + error.text());
         }
     }
