@@ -30,8 +30,8 @@ constexpr int rounds = 7;
 constexpr double mb = 1024.0 * 1024.0;
 
 const char* const attributeKeys[] = { "anvaya_no", "poem", "sandhied_word", "morph_analysis", "morph_in_context",
-                                      "kaaraka_sambandha", "possible_relations", "samAsa", "prayoga", "sarvanAma",
-                                      "name_classification", "hindi_meaning", "english_meaning" };
+    "kaaraka_sambandha", "possible_relations", "samAsa", "prayoga", "sarvanAma", "name_classification", "hindi_meaning",
+    "english_meaning" };
 
 // Deterministic pseudo-random Devanagari text.
 struct TextMaker {
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::printf("simdjson %s, implementation %s\n", SIMDJSON_STRINGIFY(SIMDJSON_VERSION),
-                simdjson::get_active_implementation()->name().c_str());
+        simdjson::get_active_implementation()->name().c_str());
 
     // About 75 MB: 48,000 word objects with 17 keys each.
     QByteArray analysis = makeAnalysis(33);
@@ -238,11 +238,12 @@ int main(int argc, char** argv)
     const double oursPeak = peakExtraMb([&] { ours = LocalDocuments::readAnalysis(analysis, chapter, slokano); });
     QList<QJsonObject> theirs;
     const double qtPeak = peakExtraMb([&] { theirs = qtReadAnalysis(analysis, chapter, slokano); });
-    std::printf("analysis kept: %lld objects (QJsonDocument: %lld)\n", qlonglong(ours.size()), qlonglong(theirs.size()));
+    std::printf(
+        "analysis kept: %lld objects (QJsonDocument: %lld)\n", qlonglong(ours.size()), qlonglong(theirs.size()));
     if (ours.size() != wordsPerVerse || theirs.size() != wordsPerVerse)
         qFatal("the filters disagree with the generated file");
     std::printf("peak extra memory, analysis: reader %.1f MB, QJsonDocument %.1f MB (file %.1f MB; peak %s)\n",
-                oursPeak, qtPeak, analysisMb, resetPeak() ? "reset before each" : "NOT resettable, upper bound");
+        oursPeak, qtPeak, analysisMb, resetPeak() ? "reset before each" : "NOT resettable, upper bound");
 
     const double oursMs = medianMs([&] { ours = LocalDocuments::readAnalysis(analysis, chapter, slokano); });
     const double qtMs = medianMs([&] { theirs = qtReadAnalysis(analysis, chapter, slokano); });
@@ -250,22 +251,21 @@ int main(int argc, char** argv)
     // The same bytes without spare capacity after them: the parser then works on one padded copy.
     const QByteArray unpadded(analysis.constData(), analysis.size());
     const double copyMs = medianMs([&] { ours = LocalDocuments::readAnalysis(unpadded, chapter, slokano); });
-    std::printf("analysis parse+filter from a body without padding (one copy), median of %d: %.1f ms\n", rounds,
-                copyMs);
+    std::printf(
+        "analysis parse+filter from a body without padding (one copy), median of %d: %.1f ms\n", rounds, copyMs);
 
     // Verses: readSlokas writes console lines; keep them out of the figures.
     qInstallMessageHandler(dropConsole);
     int slokaCount = 0;
-    const double slokasOursMs
-        = medianMs([&] { slokaCount = int(LocalDocuments::readSlokas(slokas, chapter).size()); });
+    const double slokasOursMs = medianMs([&] { slokaCount = int(LocalDocuments::readSlokas(slokas, chapter).size()); });
     int qtSlokaCount = 0;
     const double slokasQtMs = medianMs([&] { qtSlokaCount = qtReadSlokas(slokas, chapter); });
     qInstallMessageHandler(nullptr);
     std::printf("slokas parse+filter+convert, median of %d: reader %.2f ms (%d verses), QJsonDocument %.2f ms (%d)\n",
-                rounds, slokasOursMs, slokaCount, slokasQtMs, qtSlokaCount);
+        rounds, slokasOursMs, slokaCount, slokasQtMs, qtSlokaCount);
     std::printf("slokas speedup: %.1f\n", slokasQtMs / slokasOursMs);
 
     std::printf("speedup_vs_qjsondocument=%.1f analysis_mb_per_s=%.0f peak_extra_mb=%.1f\n", qtMs / oursMs,
-                analysisMb / (oursMs / 1000.0), oursPeak);
+        analysisMb / (oursMs / 1000.0), oursPeak);
     return 0;
 }

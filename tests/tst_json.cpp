@@ -38,10 +38,7 @@ private:
         return {};
     }
 
-    static QByteArray nested(int depth)
-    {
-        return QByteArray(depth, '[') + QByteArray(depth, ']');
-    }
+    static QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
 
 private slots:
     void rejectsMalformedDocuments_data() { addFixtureRows(QStringLiteral("n_")); }
@@ -131,22 +128,43 @@ private slots:
         QTest::addColumn<QString>("jsonText");
         QTest::addColumn<QString>("typeName");
 
-        QTest::newRow("string") << QByteArray(R"("धर्म")") << "धर्म" << "\"धर्म\"" << "String";
+        QTest::newRow("string") << QByteArray(R"("धर्म")") << "धर्म"
+                                << "\"धर्म\""
+                                << "String";
         QTest::newRow("escaped string") << QByteArray("\"a\\\"b\\\\c\\nd\\u0001\"") << "a\"b\\c\nd\x01"
-                                        << "\"a\\\"b\\\\c\\nd\\u0001\"" << "String";
-        QTest::newRow("integer") << QByteArray("3") << "3" << "3" << "int";
-        QTest::newRow("negative integer") << QByteArray("-42") << "-42" << "-42" << "int";
-        QTest::newRow("integral double") << QByteArray("3.0") << "3.0" << "3.0" << "double";
-        QTest::newRow("fraction") << QByteArray("0.1") << "0.1" << "0.1" << "double";
-        QTest::newRow("exponent") << QByteArray("1E21") << "1e+21" << "1e+21" << "double";
-        QTest::newRow("hundred") << QByteArray("1e2") << "100.0" << "100.0" << "double";
-        QTest::newRow("null") << QByteArray("null") << "null" << "null" << "null";
-        QTest::newRow("true") << QByteArray("true") << "true" << "true" << "bool";
+                                        << "\"a\\\"b\\\\c\\nd\\u0001\""
+                                        << "String";
+        QTest::newRow("integer") << QByteArray("3") << "3"
+                                 << "3"
+                                 << "int";
+        QTest::newRow("negative integer") << QByteArray("-42") << "-42"
+                                          << "-42"
+                                          << "int";
+        QTest::newRow("integral double") << QByteArray("3.0") << "3.0"
+                                         << "3.0"
+                                         << "double";
+        QTest::newRow("fraction") << QByteArray("0.1") << "0.1"
+                                  << "0.1"
+                                  << "double";
+        QTest::newRow("exponent") << QByteArray("1E21") << "1e+21"
+                                  << "1e+21"
+                                  << "double";
+        QTest::newRow("hundred") << QByteArray("1e2") << "100.0"
+                                 << "100.0"
+                                 << "double";
+        QTest::newRow("null") << QByteArray("null") << "null"
+                              << "null"
+                              << "null";
+        QTest::newRow("true") << QByteArray("true") << "true"
+                              << "true"
+                              << "bool";
         QTest::newRow("array") << QByteArray(R"([ 1 , "a" , [ ] , { } ])") << R"([1,"a",[],{}])"
-                               << R"([1,"a",[],{}])" << "List";
-        QTest::newRow("object keeps order") << QByteArray(R"({ "z" : 1 , "a" : [ true , null ] })")
-                                            << R"({"z":1,"a":[true,null]})" << R"({"z":1,"a":[true,null]})"
-                                            << "Map";
+                               << R"([1,"a",[],{}])"
+                               << "List";
+        QTest::newRow("object keeps order")
+            << QByteArray(R"({ "z" : 1 , "a" : [ true , null ] })") << R"({"z":1,"a":[true,null]})"
+            << R"({"z":1,"a":[true,null]})"
+            << "Map";
     }
     void textForms()
     {

@@ -8,10 +8,7 @@ namespace {
 
 QStringList capturedLines;
 
-void captureLine(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    capturedLines << message;
-}
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& message) { capturedLines << message; }
 
 // Captures every console line written while it lives.
 struct ConsoleCapture {
@@ -93,7 +90,7 @@ private slots:
         QCOMPARE(failedIndexes, failures);
         QCOMPARE(console.lines().value(0), QStringLiteral("📦 slokas.json loaded — total entries: 9"));
         QCOMPARE(console.lines().value(1),
-                 QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size() + failures.size()).arg(chapter));
+            QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size() + failures.size()).arg(chapter));
     }
 
     void verseConsoleLinesAndSkippedVerses()
@@ -109,12 +106,12 @@ private slots:
         ConsoleCapture console;
         const ShlokaCollection c = LocalDocuments::readSlokas(body, QStringLiteral("2"));
         QCOMPARE(console.lines(),
-                 (QStringList {
-                     QStringLiteral("📦 slokas.json loaded — total entries: 6"),
-                     QStringLiteral("✅ Matched 5 slokas for chapter 2"),
-                     QStringLiteral("❌ Failed to parse sloka at index 2: {\"chaptno\":\"2\",\"slokano\":3,\"spart\":\"b\"}"),
-                     QStringLiteral("🚨 Error: type 'int' is not a subtype of type 'String' of 'slokano'"),
-                 }));
+            (QStringList {
+                QStringLiteral("📦 slokas.json loaded — total entries: 6"),
+                QStringLiteral("✅ Matched 5 slokas for chapter 2"),
+                QStringLiteral("❌ Failed to parse sloka at index 2: {\"chaptno\":\"2\",\"slokano\":3,\"spart\":\"b\"}"),
+                QStringLiteral("🚨 Error: type 'int' is not a subtype of type 'String' of 'slokano'"),
+            }));
         // The verse after the failing one is still converted; the repeated "1" keeps its first position.
         QCOMPARE(slokanos(c), (QStringList { "1", "2", "4" }));
         QCOMPARE(c.find("1")->sparts, (QStringList { "c", "d" }));
@@ -124,15 +121,16 @@ private slots:
     void onlyMatchLacksSlokano()
     {
         ConsoleCapture console;
-        const ShlokaCollection c = LocalDocuments::readSlokas(R"([{"chaptno":"5","spart":"x"},{"chaptno":"6","slokano":"1"}])", "5");
+        const ShlokaCollection c
+            = LocalDocuments::readSlokas(R"([{"chaptno":"5","spart":"x"},{"chaptno":"6","slokano":"1"}])", "5");
         QVERIFY(c.isEmpty());
         QCOMPARE(console.lines(),
-                 (QStringList {
-                     QStringLiteral("📦 slokas.json loaded — total entries: 2"),
-                     QStringLiteral("✅ Matched 1 slokas for chapter 5"),
-                     QStringLiteral("❌ Failed to parse sloka at index 0: {\"chaptno\":\"5\",\"spart\":\"x\"}"),
-                     QStringLiteral("🚨 Error: type 'null' is not a subtype of type 'String' of 'slokano'"),
-                 }));
+            (QStringList {
+                QStringLiteral("📦 slokas.json loaded — total entries: 2"),
+                QStringLiteral("✅ Matched 1 slokas for chapter 5"),
+                QStringLiteral("❌ Failed to parse sloka at index 0: {\"chaptno\":\"5\",\"spart\":\"x\"}"),
+                QStringLiteral("🚨 Error: type 'null' is not a subtype of type 'String' of 'slokano'"),
+            }));
     }
 
     void emptyFile()
@@ -140,8 +138,8 @@ private slots:
         ConsoleCapture console;
         QVERIFY(LocalDocuments::readSlokas("[]", "1").isEmpty());
         QCOMPARE(console.lines(),
-                 (QStringList { QStringLiteral("📦 slokas.json loaded — total entries: 0"),
-                                QStringLiteral("✅ Matched 0 slokas for chapter 1") }));
+            (QStringList { QStringLiteral("📦 slokas.json loaded — total entries: 0"),
+                QStringLiteral("✅ Matched 0 slokas for chapter 1") }));
         QVERIFY(LocalDocuments::readAnalysis("[]", "1", "1").isEmpty());
     }
 
@@ -156,16 +154,16 @@ private slots:
         QTest::newRow("array element") << QByteArray(R"([[],{"chaptno":"1","slokano":"1"}])")
                                        << "type 'List' is not a subtype of type 'Map' of '%1[0]'" << 1;
         QTest::newRow("null element") << QByteArray(R"([{"chaptno":"9"},null])")
-                                       << "type 'null' is not a subtype of type 'Map' of '%1[1]'" << 1;
+                                      << "type 'null' is not a subtype of type 'Map' of '%1[1]'" << 1;
         QTest::newRow("object body") << QByteArray(R"({"shlokas":[]})")
                                      << "type 'Map' is not a subtype of type 'List' of '%1'" << 0;
-        QTest::newRow("string body") << QByteArray(R"("x")")
-                                     << "type 'String' is not a subtype of type 'List' of '%1'" << 0;
+        QTest::newRow("string body") << QByteArray(R"("x")") << "type 'String' is not a subtype of type 'List' of '%1'"
+                                     << 0;
         QTest::newRow("cut off") << QByteArray(R"([{"chaptno":"1","slokano":"1"},{"chaptno":)")
                                  << "FormatException: " << 0;
         QTest::newRow("empty body") << QByteArray() << "FormatException: " << 0;
-        QTest::newRow("invalid UTF-8") << QByteArray("[{\"chaptno\":\"1\",\"word\":\"\xe0\xa4\"}]") << "FormatException: "
-                                       << 0;
+        QTest::newRow("invalid UTF-8") << QByteArray("[{\"chaptno\":\"1\",\"word\":\"\xe0\xa4\"}]")
+                                       << "FormatException: " << 0;
     }
     void documentFailures()
     {
@@ -190,12 +188,18 @@ private slots:
         QTest::addColumn<QString>("chapter");
         QTest::addColumn<QString>("slokano");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("strings") << "1" << "1" << QStringList { "a", "b", "f" };
-        QTest::newRow("number slokano") << "1" << "2" << QStringList { "c", "d" };
-        QTest::newRow("number chaptno") << "2" << "1" << QStringList { "e" };
-        QTest::newRow("leading zero only matches itself") << "01" << "1" << QStringList { "h" };
-        QTest::newRow("slokano absent is null") << "3" << "null" << QStringList { "g" };
-        QTest::newRow("no verse") << "1" << "9" << QStringList {};
+        QTest::newRow("strings") << "1"
+                                 << "1" << QStringList { "a", "b", "f" };
+        QTest::newRow("number slokano") << "1"
+                                        << "2" << QStringList { "c", "d" };
+        QTest::newRow("number chaptno") << "2"
+                                        << "1" << QStringList { "e" };
+        QTest::newRow("leading zero only matches itself") << "01"
+                                                          << "1" << QStringList { "h" };
+        QTest::newRow("slokano absent is null") << "3"
+                                                << "null" << QStringList { "g" };
+        QTest::newRow("no verse") << "1"
+                                  << "9" << QStringList {};
     }
     void analysisFilter()
     {
@@ -223,7 +227,8 @@ private slots:
 
     void analysisObjectsKeptWhole()
     {
-        const QByteArray body = R"([{"chaptno":"4","slokano":"10","word":"धर्म","bgcolor":"#a1b2c3","anvaya_no":"1.1","extra":[1,{"k":null}]}])";
+        const QByteArray body
+            = R"([{"chaptno":"4","slokano":"10","word":"धर्म","bgcolor":"#a1b2c3","anvaya_no":"1.1","extra":[1,{"k":null}]}])";
         const AnalysisList list = LocalDocuments::readAnalysis(body, "4", "10");
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0].toJsonText(), QString::fromUtf8(body.mid(1, body.size() - 2)));

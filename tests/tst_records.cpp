@@ -64,7 +64,8 @@ private slots:
 
         // Books, parts and chapter groups.
         const QByteArray goodGroup = "{\"part\":\"g\",\"chapters\":[\"1\",\"2\"]}";
-        QTest::newRow("book") << "Book" << "{\"book\":\"B\",\"part1\":[{\"part\":\"p\",\"part2\":[" + goodGroup + "]}],\"x\":1}"
+        QTest::newRow("book") << "Book"
+                              << "{\"book\":\"B\",\"part1\":[{\"part\":\"p\",\"part2\":[" + goodGroup + "]}],\"x\":1}"
                               << "book \"B\" {part \"p\" {group \"g\" [\"1\",\"2\"]}}";
         QTest::newRow("book without parts") << "Book" << QByteArray("{\"book\":\"B\",\"part1\":[]}") << "book \"B\" {}";
         QTest::newRow("book without name") << "Book" << QByteArray("{\"part1\":[]}")
@@ -78,20 +79,21 @@ private slots:
         QTest::newRow("book with a part that is not an object")
             << "Book" << QByteArray("{\"book\":\"B\",\"part1\":[7]}")
             << "fails: type 'int' is not a subtype of type 'Map' of 'Part'";
-        QTest::newRow("book with one bad group") << "Book"
-                                                 << "{\"book\":\"B\",\"part1\":[{\"part2\":[" + goodGroup
-                + ",{\"chapters\":5}]}]}"
-                                                 << "fails: type 'int' is not a subtype of type 'List' of 'chapters'";
+        QTest::newRow("book with one bad group")
+            << "Book"
+            << "{\"book\":\"B\",\"part1\":[{\"part2\":[" + goodGroup + ",{\"chapters\":5}]}]}"
+            << "fails: type 'int' is not a subtype of type 'List' of 'chapters'";
         QTest::newRow("book is a list") << "Book" << QByteArray("[]")
                                         << "fails: type 'List' is not a subtype of type 'Map' of 'Book'";
-        QTest::newRow("part without name") << "Part" << "{\"part2\":[" + goodGroup + "]}"
+        QTest::newRow("part without name") << "Part"
+                                           << "{\"part2\":[" + goodGroup + "]}"
                                            << "part \"\" {group \"g\" [\"1\",\"2\"]}";
         QTest::newRow("part without part2") << "Part" << QByteArray("{\"part\":\"p\"}")
                                             << "fails: type 'null' is not a subtype of type 'List' of 'part2'";
         QTest::newRow("part name a number") << "Part" << QByteArray("{\"part\":1,\"part2\":[]}")
                                             << "fails: type 'int' is not a subtype of type 'String' of 'part'";
-        QTest::newRow("group without name") << "ChapterGroup" << QByteArray("{\"chapters\":[\"a\"]}")
-                                            << "group \"\" [\"a\"]";
+        QTest::newRow("group without name")
+            << "ChapterGroup" << QByteArray("{\"chapters\":[\"a\"]}") << "group \"\" [\"a\"]";
         QTest::newRow("group name null") << "ChapterGroup" << QByteArray("{\"part\":null,\"chapters\":[]}")
                                          << "group \"\" []";
         QTest::newRow("group chapters a number") << "ChapterGroup" << QByteArray("{\"chapters\":3}")
@@ -104,28 +106,42 @@ private slots:
 
         // Verses.
         const QByteArray ids = "\"chaptno\":\"1\",\"slokano\":\"5\"";
-        QTest::newRow("spart split, sparts never read")
-            << "Shloka" << "{" + ids + ",\"spart\":\"a#b\",\"sparts\":7}" << "sloka \"5\" [\"a\",\"b\"]";
-        QTest::newRow("spart keeps empty pieces") << "Shloka" << "{" + ids + ",\"spart\":\"#a##b#\"}"
+        QTest::newRow("spart split, sparts never read") << "Shloka"
+                                                        << "{" + ids + ",\"spart\":\"a#b\",\"sparts\":7}"
+                                                        << "sloka \"5\" [\"a\",\"b\"]";
+        QTest::newRow("spart keeps empty pieces") << "Shloka"
+                                                  << "{" + ids + ",\"spart\":\"#a##b#\"}"
                                                   << "sloka \"5\" [\"\",\"a\",\"\",\"b\",\"\"]";
-        QTest::newRow("empty spart: one empty line") << "Shloka" << "{" + ids + ",\"spart\":\"\"}"
+        QTest::newRow("empty spart: one empty line") << "Shloka"
+                                                     << "{" + ids + ",\"spart\":\"\"}"
                                                      << "sloka \"5\" [\"\"]";
-        QTest::newRow("sparts when spart is absent") << "Shloka" << "{" + ids + ",\"sparts\":[\"x#y\",\"z\"]}"
+        QTest::newRow("sparts when spart is absent") << "Shloka"
+                                                     << "{" + ids + ",\"sparts\":[\"x#y\",\"z\"]}"
                                                      << "sloka \"5\" [\"x#y\",\"z\"]";
-        QTest::newRow("sparts when spart is null") << "Shloka" << "{" + ids + ",\"spart\":null,\"sparts\":[\"x\"]}"
+        QTest::newRow("sparts when spart is null") << "Shloka"
+                                                   << "{" + ids + ",\"spart\":null,\"sparts\":[\"x\"]}"
                                                    << "sloka \"5\" [\"x\"]";
-        QTest::newRow("neither spart nor sparts") << "Shloka" << "{" + ids + "}" << "sloka \"5\" []";
-        QTest::newRow("sparts null") << "Shloka" << "{" + ids + ",\"sparts\":null}" << "sloka \"5\" []";
-        QTest::newRow("spart a number") << "Shloka" << "{" + ids + ",\"spart\":1}"
+        QTest::newRow("neither spart nor sparts") << "Shloka"
+                                                  << "{" + ids + "}"
+                                                  << "sloka \"5\" []";
+        QTest::newRow("sparts null") << "Shloka"
+                                     << "{" + ids + ",\"sparts\":null}"
+                                     << "sloka \"5\" []";
+        QTest::newRow("spart a number") << "Shloka"
+                                        << "{" + ids + ",\"spart\":1}"
                                         << "fails: type 'int' is not a subtype of type 'String' of 'spart'";
-        QTest::newRow("sparts a string") << "Shloka" << "{" + ids + ",\"sparts\":\"a\"}"
+        QTest::newRow("sparts a string") << "Shloka"
+                                         << "{" + ids + ",\"sparts\":\"a\"}"
                                          << "fails: type 'String' is not a subtype of type 'List' of 'sparts'";
-        QTest::newRow("sparts with a number") << "Shloka" << "{" + ids + ",\"sparts\":[\"a\",1.5]}"
-                                              << "fails: type 'double' is not a subtype of type 'String' of 'sparts[1]'";
-        QTest::newRow("tested-only keys as strings")
+        QTest::newRow("sparts with a number")
             << "Shloka"
-            << "{" + ids + ",\"_id\":\"x\",\"spart1\":\"s1\",\"spart2\":\"s2\",\"book\":\"B\",\"part1\":\"p\",\"part2\":null,\"other\":[1]}"
-            << "sloka \"5\" []";
+            << "{" + ids + ",\"sparts\":[\"a\",1.5]}"
+            << "fails: type 'double' is not a subtype of type 'String' of 'sparts[1]'";
+        QTest::newRow("tested-only keys as strings") << "Shloka"
+                                                     << "{" + ids
+                + ",\"_id\":\"x\",\"spart1\":\"s1\",\"spart2\":\"s2\",\"book\":\"B\",\"part1\":\"p\",\"part2\":null,"
+                  "\"other\":[1]}"
+                                                     << "sloka \"5\" []";
         QTest::newRow("without chaptno") << "Shloka" << QByteArray("{\"slokano\":\"5\"}")
                                          << "fails: type 'null' is not a subtype of type 'String' of 'chaptno'";
         QTest::newRow("chaptno a number") << "Shloka" << QByteArray("{\"chaptno\":1,\"slokano\":\"5\"}")
@@ -134,24 +150,29 @@ private slots:
                                           << "fails: type 'int' is not a subtype of type 'String' of 'slokano'";
         QTest::newRow("without slokano") << "Shloka" << QByteArray("{\"chaptno\":\"1\"}")
                                          << "fails: type 'null' is not a subtype of type 'String' of 'slokano'";
-        QTest::newRow("part1 an array") << "Shloka" << "{" + ids + ",\"part1\":[]}"
+        QTest::newRow("part1 an array") << "Shloka"
+                                        << "{" + ids + ",\"part1\":[]}"
                                         << "fails: type 'List' is not a subtype of type 'String' of 'part1'";
-        QTest::newRow("_id a number") << "Shloka" << "{" + ids + ",\"_id\":12}"
+        QTest::newRow("_id a number") << "Shloka"
+                                      << "{" + ids + ",\"_id\":12}"
                                       << "fails: type 'int' is not a subtype of type 'String' of '_id'";
-        QTest::newRow("book a map") << "Shloka" << "{" + ids + ",\"book\":{}}"
+        QTest::newRow("book a map") << "Shloka"
+                                    << "{" + ids + ",\"book\":{}}"
                                     << "fails: type 'Map' is not a subtype of type 'String' of 'book'";
-        QTest::newRow("spart2 a bool") << "Shloka" << "{" + ids + ",\"spart2\":true}"
+        QTest::newRow("spart2 a bool") << "Shloka"
+                                       << "{" + ids + ",\"spart2\":true}"
                                        << "fails: type 'bool' is not a subtype of type 'String' of 'spart2'";
-        QTest::newRow("verse is a string") << "Shloka" << QByteArray("\"x\"")
-                                           << "fails: type 'String' is not a subtype of type 'Map' of 'Shloka'";
+        QTest::newRow("verse is a string")
+            << "Shloka" << QByteArray("\"x\"") << "fails: type 'String' is not a subtype of type 'Map' of 'Shloka'";
 
         // Dictionary entries.
         QTest::newRow("entry") << "DictionaryEntry"
-                               << QByteArray("{\"Word\":\"धर्म\",\"DICT\":\"MW\",\"Meaning\":\"law &amp; order\",\"x\":1}")
+                               << QByteArray(
+                                      "{\"Word\":\"धर्म\",\"DICT\":\"MW\",\"Meaning\":\"law &amp; order\",\"x\":1}")
                                << "entry \"धर्म\" \"MW\" \"law &amp; order\"";
         QTest::newRow("empty entry") << "DictionaryEntry" << QByteArray("{}") << "entry \"\" \"\" \"\"";
-        QTest::newRow("entry with nulls") << "DictionaryEntry" << QByteArray("{\"Word\":null,\"DICT\":null}")
-                                          << "entry \"\" \"\" \"\"";
+        QTest::newRow("entry with nulls")
+            << "DictionaryEntry" << QByteArray("{\"Word\":null,\"DICT\":null}") << "entry \"\" \"\" \"\"";
         QTest::newRow("entry word a number") << "DictionaryEntry" << QByteArray("{\"Word\":5}")
                                              << "fails: type 'int' is not a subtype of type 'String' of 'Word'";
         QTest::newRow("entry is null") << "DictionaryEntry" << QByteArray("null")

@@ -4,9 +4,6 @@
 
 namespace Console {
 
-void write(const QString& line)
-{
-    qInfo().noquote() << line;
-}
+void write(const QString& line) { qInfo().noquote() << line; }
 
 }

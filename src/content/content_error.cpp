@@ -11,12 +11,6 @@ ContentError ContentError::exception(const QString& message)
     return ContentError(QStringLiteral("Exception: ") + message);
 }
 
-ContentError ContentError::typeError(const QString& description)
-{
-    return ContentError(description);
-}
+ContentError ContentError::typeError(const QString& description) { return ContentError(description); }
 
-ContentError ContentError::platform(const QString& text)
-{
-    return ContentError(text);
-}
+ContentError ContentError::platform(const QString& text) { return ContentError(text); }

@@ -9,7 +9,8 @@
 #include <charconv>
 #include <limits>
 
-static_assert(JsonValue::parsePadding >= qsizetype(simdjson::SIMDJSON_PADDING), "the reserved padding must cover the parser's");
+static_assert(
+    JsonValue::parsePadding >= qsizetype(simdjson::SIMDJSON_PADDING), "the reserved padding must cover the parser's");
 
 // ---------------------------------------------------------------------------------------------
 // Construction and access
@@ -69,10 +70,7 @@ JsonValue JsonValue::fromObject(std::vector<Member> members)
     return v;
 }
 
-QString JsonValue::toString() const
-{
-    return _type == Type::String ? *_string : QString();
-}
+QString JsonValue::toString() const { return _type == Type::String ? *_string : QString(); }
 
 const QList<JsonValue>& JsonValue::elements() const
 {
@@ -135,13 +133,27 @@ static void appendQuoted(QString& out, const QString& s)
     out += QLatin1Char('"');
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\b':
+            out += QLatin1String("\\b");
+            break;
+        case '\f':
+            out += QLatin1String("\\f");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -155,11 +167,21 @@ static void appendQuoted(QString& out, const QString& s)
 static void appendJson(QString& out, const JsonValue& v)
 {
     switch (v.type()) {
-    case JsonValue::Type::Null: out += QLatin1String("null"); break;
-    case JsonValue::Type::Bool: out += v.toBool() ? QLatin1String("true") : QLatin1String("false"); break;
-    case JsonValue::Type::Int: out += QString::number(v.toInt()); break;
-    case JsonValue::Type::Double: out += JsonDom::formatDouble(v.toDouble()); break;
-    case JsonValue::Type::String: appendQuoted(out, v.toString()); break;
+    case JsonValue::Type::Null:
+        out += QLatin1String("null");
+        break;
+    case JsonValue::Type::Bool:
+        out += v.toBool() ? QLatin1String("true") : QLatin1String("false");
+        break;
+    case JsonValue::Type::Int:
+        out += QString::number(v.toInt());
+        break;
+    case JsonValue::Type::Double:
+        out += JsonDom::formatDouble(v.toDouble());
+        break;
+    case JsonValue::Type::String:
+        appendQuoted(out, v.toString());
+        break;
     case JsonValue::Type::Array: {
         out += QLatin1Char('[');
         bool first = true;
@@ -199,23 +221,34 @@ QString JsonValue::toJsonText() const
 QString JsonValue::textForm() const
 {
     switch (_type) {
-    case Type::String: return *_string;
-    case Type::Int: return QString::number(_int);
-    case Type::Null: return QStringLiteral("null");
-    default: return toJsonText();
+    case Type::String:
+        return *_string;
+    case Type::Int:
+        return QString::number(_int);
+    case Type::Null:
+        return QStringLiteral("null");
+    default:
+        return toJsonText();
     }
 }
 
 QString JsonValue::typeName() const
 {
     switch (_type) {
-    case Type::Null: return QStringLiteral("null");
-    case Type::Bool: return QStringLiteral("bool");
-    case Type::Int: return QStringLiteral("int");
-    case Type::Double: return QStringLiteral("double");
-    case Type::String: return QStringLiteral("String");
-    case Type::Array: return QStringLiteral("List");
-    case Type::Object: return QStringLiteral("Map");
+    case Type::Null:
+        return QStringLiteral("null");
+    case Type::Bool:
+        return QStringLiteral("bool");
+    case Type::Int:
+        return QStringLiteral("int");
+    case Type::Double:
+        return QStringLiteral("double");
+    case Type::String:
+        return QStringLiteral("String");
+    case Type::Array:
+        return QStringLiteral("List");
+    case Type::Object:
+        return QStringLiteral("Map");
     }
     return {};
 }
@@ -223,11 +256,16 @@ QString JsonValue::typeName() const
 QVariant JsonValue::toVariant() const
 {
     switch (_type) {
-    case Type::Null: return QVariant::fromValue(nullptr);
-    case Type::Bool: return QVariant(_bool);
-    case Type::Int: return QVariant(_int);
-    case Type::Double: return QVariant(_double);
-    case Type::String: return QVariant(*_string);
+    case Type::Null:
+        return QVariant::fromValue(nullptr);
+    case Type::Bool:
+        return QVariant(_bool);
+    case Type::Int:
+        return QVariant(_int);
+    case Type::Double:
+        return QVariant(_double);
+    case Type::String:
+        return QVariant(*_string);
     case Type::Array: {
         QVariantList list;
         list.reserve(_array->size());
@@ -250,13 +288,20 @@ bool JsonValue::operator==(const JsonValue& other) const
     if (_type != other._type)
         return false;
     switch (_type) {
-    case Type::Null: return true;
-    case Type::Bool: return _bool == other._bool;
-    case Type::Int: return _int == other._int;
-    case Type::Double: return _double == other._double;
-    case Type::String: return *_string == *other._string;
-    case Type::Array: return _array == other._array || *_array == *other._array;
-    case Type::Object: return _object == other._object || *_object == *other._object;
+    case Type::Null:
+        return true;
+    case Type::Bool:
+        return _bool == other._bool;
+    case Type::Int:
+        return _int == other._int;
+    case Type::Double:
+        return _double == other._double;
+    case Type::String:
+        return *_string == *other._string;
+    case Type::Array:
+        return _array == other._array || *_array == *other._array;
+    case Type::Object:
+        return _object == other._object || *_object == *other._object;
     }
     return false;
 }
@@ -277,23 +322,34 @@ static QString describe(simdjson::error_code code)
 {
     using namespace simdjson;
     switch (code) {
-    case EMPTY: return QStringLiteral("Unexpected end of input (empty document)");
-    case UTF8_ERROR: return QStringLiteral("Invalid UTF-8 sequence");
-    case UNCLOSED_STRING: return QStringLiteral("Unterminated string");
-    case UNESCAPED_CHARS: return QStringLiteral("Control character in string");
-    case STRING_ERROR: return QStringLiteral("Invalid string escape");
+    case EMPTY:
+        return QStringLiteral("Unexpected end of input (empty document)");
+    case UTF8_ERROR:
+        return QStringLiteral("Invalid UTF-8 sequence");
+    case UNCLOSED_STRING:
+        return QStringLiteral("Unterminated string");
+    case UNESCAPED_CHARS:
+        return QStringLiteral("Control character in string");
+    case STRING_ERROR:
+        return QStringLiteral("Invalid string escape");
     // The parser reports integers beyond 64 bits as invalid numbers too.
-    case NUMBER_ERROR: return QStringLiteral("Invalid number or integer beyond 64 bits");
+    case NUMBER_ERROR:
+        return QStringLiteral("Invalid number or integer beyond 64 bits");
     case T_ATOM_ERROR:
     case F_ATOM_ERROR:
-    case N_ATOM_ERROR: return QStringLiteral("Invalid literal");
+    case N_ATOM_ERROR:
+        return QStringLiteral("Invalid literal");
     case TAPE_ERROR:
-        return QStringLiteral("Malformed structure (unexpected character, misplaced comma or colon, or unclosed array or object)");
+        return QStringLiteral(
+            "Malformed structure (unexpected character, misplaced comma or colon, or unclosed array or object)");
     case DEPTH_ERROR:
         return QStringLiteral("Nesting deeper than %1 levels").arg(JsonValue::maxDepth);
-    case CAPACITY: return QStringLiteral("Document too large");
-    case MEMALLOC: return QStringLiteral("Out of memory");
-    default: return QString::fromUtf8(error_message(code));
+    case CAPACITY:
+        return QStringLiteral("Document too large");
+    case MEMALLOC:
+        return QStringLiteral("Out of memory");
+    default:
+        return QString::fromUtf8(error_message(code));
     }
 }
 
@@ -319,7 +375,8 @@ simdjson::dom::element JsonDom::parse(const QByteArray& utf8)
     const simdjson::error_code error
         = parser.parse(utf8.constData(), size_t(utf8.size()), /*realloc_if_needed=*/!inPlace).get(root);
     if (error != simdjson::SUCCESS)
-        throw ContentError::platform(QStringLiteral("FormatException: ") + describe(error) + QStringLiteral(" (in a document of %1 bytes)").arg(utf8.size()));
+        throw ContentError::platform(QStringLiteral("FormatException: ") + describe(error)
+            + QStringLiteral(" (in a document of %1 bytes)").arg(utf8.size()));
     return root;
 }
 
@@ -327,11 +384,16 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
 {
     using simdjson::dom::element_type;
     switch (element.type()) {
-    case element_type::NULL_VALUE: return {};
-    case element_type::BOOL: return JsonValue::fromBool(bool(element.get_bool().value_unsafe()));
-    case element_type::INT64: return JsonValue::fromInt(element.get_int64().value_unsafe());
-    case element_type::UINT64: return JsonValue::fromUInt(element.get_uint64().value_unsafe());
-    case element_type::DOUBLE: return JsonValue::fromDouble(element.get_double().value_unsafe());
+    case element_type::NULL_VALUE:
+        return {};
+    case element_type::BOOL:
+        return JsonValue::fromBool(bool(element.get_bool().value_unsafe()));
+    case element_type::INT64:
+        return JsonValue::fromInt(element.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return JsonValue::fromUInt(element.get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+        return JsonValue::fromDouble(element.get_double().value_unsafe());
     case element_type::STRING: {
         std::string_view s = element.get_string().value_unsafe();
         return JsonValue::fromString(QString::fromUtf8(s.data(), qsizetype(s.size())));
@@ -349,7 +411,8 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
         std::vector<JsonValue::Member> members;
         members.reserve(object.size());
         for (simdjson::dom::key_value_pair field : object)
-            members.emplace_back(QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), toValue(field.value));
+            members.emplace_back(
+                QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), toValue(field.value));
         return JsonValue::fromObject(std::move(members));
     }
     }
@@ -360,14 +423,21 @@ QString JsonDom::typeName(simdjson::dom::element element)
 {
     using simdjson::dom::element_type;
     switch (element.type()) {
-    case element_type::NULL_VALUE: return QStringLiteral("null");
-    case element_type::BOOL: return QStringLiteral("bool");
+    case element_type::NULL_VALUE:
+        return QStringLiteral("null");
+    case element_type::BOOL:
+        return QStringLiteral("bool");
     case element_type::INT64:
-    case element_type::UINT64: return element.is_int64() ? QStringLiteral("int") : QStringLiteral("double");
-    case element_type::DOUBLE: return QStringLiteral("double");
-    case element_type::STRING: return QStringLiteral("String");
-    case element_type::ARRAY: return QStringLiteral("List");
-    case element_type::OBJECT: return QStringLiteral("Map");
+    case element_type::UINT64:
+        return element.is_int64() ? QStringLiteral("int") : QStringLiteral("double");
+    case element_type::DOUBLE:
+        return QStringLiteral("double");
+    case element_type::STRING:
+        return QStringLiteral("String");
+    case element_type::ARRAY:
+        return QStringLiteral("List");
+    case element_type::OBJECT:
+        return QStringLiteral("Map");
     }
     return {};
 }
@@ -387,8 +457,10 @@ bool JsonDom::textFormEquals(simdjson::dom::object object, std::string_view key,
         return target == "null";
     char digits[32];
     switch (found.type()) {
-    case element_type::STRING: return found.get_string().value_unsafe() == target;
-    case element_type::NULL_VALUE: return target == "null";
+    case element_type::STRING:
+        return found.get_string().value_unsafe() == target;
+    case element_type::NULL_VALUE:
+        return target == "null";
     case element_type::INT64: {
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, found.get_int64().value_unsafe());
         return std::string_view(digits, size_t(end - digits)) == target;
@@ -401,10 +473,7 @@ bool JsonDom::textFormEquals(simdjson::dom::object object, std::string_view key,
     }
 }
 
-JsonValue JsonValue::parse(const QByteArray& utf8)
-{
-    return JsonDom::toValue(JsonDom::parse(utf8));
-}
+JsonValue JsonValue::parse(const QByteArray& utf8) { return JsonDom::toValue(JsonDom::parse(utf8)); }
 
 // ---------------------------------------------------------------------------------------------
 // Typed members of decoded objects

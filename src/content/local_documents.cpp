@@ -9,10 +9,7 @@
 
 namespace {
 
-std::string_view view(const QByteArray& bytes)
-{
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
+std::string_view view(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
 
 // The whole document as an array; anything else fails like a type check of the body.
 simdjson::dom::array topLevelArray(const QByteArray& body, const QString& document)
@@ -29,8 +26,8 @@ simdjson::dom::object elementObject(simdjson::dom::element element, size_t index
 {
     simdjson::dom::object object;
     if (element.get_object().get(object) != simdjson::SUCCESS)
-        throw ContentError::typeError(JsonFields::mismatch(JsonDom::typeName(element), QStringLiteral("Map"),
-                                                           QStringLiteral("%1[%2]").arg(document).arg(index)));
+        throw ContentError::typeError(JsonFields::mismatch(
+            JsonDom::typeName(element), QStringLiteral("Map"), QStringLiteral("%1[%2]").arg(document).arg(index)));
     return object;
 }
 
