@@ -11,7 +11,10 @@ class QJSEngine;
 
 // Holds the analysis of the chosen verse and the entries of the last dictionary lookup.
 // Loads never fail towards their caller; every failure becomes state. changed() is the one
-// announcement.
+// announcement: twice per analysis load and twice per lookup. An analysis failure keeps no text and
+// leaves the previous analysis; a lookup failure keeps its text in dictionaryError and leaves the
+// previous entries. Overlapping analysis loads (or lookups): only the newest one's result is
+// applied, and isLoading stays set until the newest analysis load has ended.
 class AnalysisProvider : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +29,7 @@ public:
     explicit AnalysisProvider(BookRepository* repository, QObject* parent = nullptr);
     static AnalysisProvider* create(QQmlEngine*, QJSEngine*);
 
+    BookRepository* repository() const { return _repository; }
     bool isLoading() const { return _isLoading; }
     bool hasAnalysis() const { return _analysis.has_value(); }
     const std::optional<AnalysisList>& analysis() const { return _analysis; }

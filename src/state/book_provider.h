@@ -29,6 +29,7 @@ public:
     explicit BookProvider(BookRepository* repository, QObject* parent = nullptr);
     static BookProvider* create(QQmlEngine*, QJSEngine*);
 
+    BookRepository* repository() const { return _repository; }
     bool isLoading() const { return _isLoading; }
     QString errorMessage() const { return _errorMessage; } // null QString when none
     bool hasError() const { return !_errorMessage.isNull(); }

@@ -30,6 +30,7 @@ public:
     explicit ShlokaProvider(BookRepository* repository, QObject* parent = nullptr);
     static ShlokaProvider* create(QQmlEngine*, QJSEngine*);
 
+    BookRepository* repository() const { return _repository; }
     bool isLoading() const { return _isLoading; }
     QString errorMessage() const { return _errorMessage; } // null QString when none
     bool hasError() const { return !_errorMessage.isNull(); }
