@@ -1,0 +1,330 @@
+#include "sa_data_source.h"
+
+#include "column_sizer.h"
+#include "state/analysis_provider.h"
+#include "state/ui_state_provider.h"
+#include <cmath>
+
+namespace {
+const QString noWord = QStringLiteral("(no word)");
+const QString wordHeading = QStringLiteral("Word");
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// The lowest 24 bits of the colour text read as hexadecimal, "#" ignored; false when unreadable.
+bool readColor(const QString& colorText, QRgb* rgb)
+{
+    QString digits = colorText;
+    digits.remove(u'#');
+    if (digits.isEmpty())
+        return false;
+    for (const QChar c : digits)
+        if (!isHexDigit(c))
+            return false;
+    // The lowest 24 bits are exactly the last six digits, whatever the length.
+    bool ok = false;
+    const uint value = QStringView(digits).right(6).toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    *rgb = value & 0xFFFFFFu;
+    return true;
+}
+
+int alphaOf(double opacity)
+{
+    if (std::isnan(opacity))
+        opacity = 0;
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    return int(std::lround(opacity * 255)); // halves away from zero
+}
+} // namespace
+
+SADataSource::SADataSource(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+SADataSource::SADataSource(
+    const AnalysisList& analysis, const QStringList& visibleKeys, UIStateProvider* uiState, QObject* parent)
+    : QAbstractTableModel(parent)
+    , _uiState(uiState)
+{
+    _build(analysis, visibleKeys);
+}
+
+void SADataSource::setUiState(UIStateProvider* uiState) { _uiState = uiState; }
+
+void SADataSource::resetFrom(AnalysisProvider* analysisProvider, UIStateProvider* uiState)
+{
+    _uiState = uiState;
+    AnalysisList analysis;
+    if (analysisProvider && analysisProvider->analysis())
+        analysis = *analysisProvider->analysis();
+    rebuild(analysis, uiState ? uiState->visibleColumns() : QStringList());
+}
+
+void SADataSource::follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState, QObject* alsoOn)
+{
+    for (const auto& connection : std::as_const(_follows))
+        disconnect(connection);
+    _follows.clear();
+    const QPointer<AnalysisProvider> analysisHolder(analysisProvider);
+    const QPointer<UIStateProvider> stateHolder(uiState);
+    const auto again = [this, analysisHolder, stateHolder] { resetFrom(analysisHolder, stateHolder); };
+    if (analysisProvider)
+        _follows << connect(analysisProvider, &AnalysisProvider::changed, this, again);
+    if (uiState)
+        _follows << connect(uiState, &UIStateProvider::changed, this, again);
+    if (alsoOn && alsoOn->metaObject()->indexOfSignal("changed()") >= 0)
+        _follows << connect(alsoOn, SIGNAL(changed()), this, SLOT(_followedChanged()));
+    _followAnalysis = analysisHolder;
+    resetFrom(analysisProvider, uiState);
+}
+
+void SADataSource::_followedChanged() { resetFrom(_followAnalysis, _uiState); }
+
+void SADataSource::rebuild(const AnalysisList& analysis, const QStringList& visibleKeys)
+{
+    beginResetModel();
+    _build(analysis, visibleKeys);
+    endResetModel();
+    emit rebuilt();
+}
+
+QString SADataSource::valueText(const JsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isNull())
+        return QString();
+    return value.toJsonText();
+}
+
+QString SADataSource::headingOf(const JsonValue& word)
+{
+    const JsonValue text = word.value(QStringLiteral("word"));
+    return text.isNull() ? noWord : valueText(text);
+}
+
+QString SADataSource::colorTextOfKey(const QString& columnKey)
+{
+    const QList<QStringView> pieces = QStringView(columnKey).split(u'#');
+    return pieces.size() >= 3 ? pieces[1].toString() : QString();
+}
+
+void SADataSource::_build(const AnalysisList& analysis, const QStringList& visibleKeys)
+{
+    _analysis = analysis;
+    _visibleKeys = visibleKeys;
+    const qsizetype columns = analysis.size() + 1;
+
+    _columnKeys.clear();
+    _headings.clear();
+    _colors.assign(size_t(columns), ColumnColor {});
+    _columnKeys.reserve(columns);
+    _headings.reserve(columns);
+    _columnKeys << rowLabelKey;
+    _headings << wordHeading;
+    for (qsizetype position = 0; position < analysis.size(); ++position) {
+        const JsonValue& word = analysis[position];
+        const QString key = valueText(word.value(QStringLiteral("bgcolor"))) + u'#' + QString::number(position);
+        _columnKeys << key;
+        _headings << headingOf(word);
+        ColumnColor& color = _colors[size_t(position + 1)];
+        color.readable = readColor(colorTextOfKey(key), &color.rgb);
+    }
+
+    _cells.clear();
+    _cells.reserve(size_t(visibleKeys.size() * columns));
+    _linkRow = -1;
+    for (qsizetype row = 0; row < visibleKeys.size(); ++row) {
+        const QString& attribute = visibleKeys[row];
+        if (attribute == linkRowKey && _linkRow < 0)
+            _linkRow = int(row);
+        _cells.push_back(attribute);
+        for (const JsonValue& word : analysis)
+            _cells.push_back(valueText(word.value(attribute)));
+    }
+    _measure();
+}
+
+void SADataSource::_measure()
+{
+    _widths.clear();
+    if (!ColumnSizer::available())
+        return;
+    ColumnSizer& sizer = ColumnSizer::shared();
+    const int columns = columnCount();
+    _widths.reserve(columns);
+    _widths << sizer._calculateMaxTextWidth(_visibleKeys, _headings[0]);
+    QStringList texts;
+    texts.reserve(_visibleKeys.size());
+    for (int column = 1; column < columns; ++column) {
+        texts.clear();
+        for (int row = 0; row < rowCount(); ++row)
+            texts << _value(row, column);
+        const double width = sizer._calculateMaxTextWidth(texts, _headings[column]);
+        _widths << std::clamp(width, ColumnSizer::minWordWidth, ColumnSizer::maxWidth);
+    }
+}
+
+int SADataSource::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_visibleKeys.size());
+}
+
+int SADataSource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_analysis.size() + 1);
+}
+
+QString SADataSource::_value(int row, int column) const
+{
+    return _cells[size_t(row) * size_t(_analysis.size() + 1) + size_t(column)];
+}
+
+QString SADataSource::cellValue(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return _value(row, column);
+}
+
+double SADataSource::opacity() const { return _uiState ? _uiState->tableColorOpacity() : 0.5; }
+
+QColor SADataSource::_hexToColor(const QString& colorText) const { return _hexToColor(colorText, opacity()); }
+
+QColor SADataSource::_hexToColor(const QString& colorText, double opacity)
+{
+    QRgb rgb = 0;
+    if (colorText.isEmpty() || !readColor(colorText, &rgb))
+        return QColor(Qt::transparent);
+    QColor color(rgb);
+    color.setAlpha(alphaOf(opacity));
+    return color;
+}
+
+QVariant SADataSource::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    const bool isLabel = column == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        return _value(row, column);
+    case ColumnKeyRole:
+        return _columnKeys[column];
+    case IsRowLabelRole:
+        return isLabel;
+    case Qt::BackgroundRole: {
+        if (isLabel)
+            return QColor::fromRgba(rowLabelBackground);
+        const ColumnColor& color = _colors[size_t(column)];
+        if (!color.readable)
+            return QColor(Qt::transparent);
+        QColor result(color.rgb);
+        result.setAlpha(alphaOf(opacity()));
+        return result;
+    }
+    case IsLinkRole:
+        return !isLabel && row == _linkRow && _value(row, column) != u"-";
+    case LinkHeadRole:
+    case LinkRestRole: {
+        if (isLabel || row != _linkRow)
+            return QString();
+        const QString value = _value(row, column);
+        if (value == u"-")
+            return QString();
+        const qsizetype brace = value.indexOf(u'{');
+        const QString head = brace < 0 ? value : value.left(brace);
+        if (role == LinkHeadRole)
+            return head;
+        // The head is a prefix of the value, so its first occurrence is at the start.
+        return value.mid(head.size());
+    }
+    case ColumnWidthRole:
+        return columnWidth(column);
+    case HeadingRole:
+        return _headings[column];
+    default:
+        return {};
+    }
+}
+
+QVariant SADataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= rowCount() || role != Qt::DisplayRole)
+            return {};
+        return _visibleKeys[section];
+    }
+    if (section < 0 || section >= columnCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case HeadingRole:
+        return _headings[section];
+    case ColumnKeyRole:
+        return _columnKeys[section];
+    case IsRowLabelRole:
+        return section == 0;
+    case ColumnWidthRole:
+        return columnWidth(section);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SADataSource::roleNames() const
+{
+    return {
+        { Qt::DisplayRole, "display" },
+        { Qt::BackgroundRole, "background" },
+        { ColumnKeyRole, "columnKey" },
+        { IsRowLabelRole, "isRowLabel" },
+        { IsLinkRole, "isLink" },
+        { LinkHeadRole, "linkHead" },
+        { LinkRestRole, "linkRest" },
+        { ColumnWidthRole, "columnWidth" },
+        { HeadingRole, "heading" },
+    };
+}
+
+double SADataSource::columnWidth(int column) const
+{
+    if (column < 0 || column >= _widths.size())
+        return ColumnSizer::unmeasuredWidth;
+    return _widths[column];
+}
+
+QString SADataSource::columnKey(int column) const
+{
+    return column >= 0 && column < _columnKeys.size() ? _columnKeys[column] : QString();
+}
+
+QString SADataSource::headingText(int column) const
+{
+    return column >= 0 && column < _headings.size() ? _headings[column] : QString();
+}
+
+QVariantList SADataSource::columnWidthList() const
+{
+    QVariantList widths;
+    for (int column = 0; column < columnCount(); ++column)
+        widths << columnWidth(column);
+    return widths;
+}
+
+double SADataSource::totalWidth() const
+{
+    double total = 0;
+    for (int column = 0; column < columnCount(); ++column)
+        total += columnWidth(column);
+    return total;
+}

@@ -1,0 +1,230 @@
+#include "content/json_value.h"
+#include "state/analysis_provider.h"
+#include "state/ui_state_provider.h"
+#include "table/column_sizer.h"
+#include "table/sa_data_source.h"
+#include <QAbstractItemModelTester>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+// Fixtures are written with ' for " to keep them readable.
+AnalysisList analysisOf(const char* json)
+{
+    return JsonValue::parse(QByteArray(json).replace('\'', '"')).elements();
+}
+
+// Three words: the first two share their colour; the third lacks several attributes.
+const char* threeWords = "["
+"  {'word': 'rAmaH', 'bgcolor': '#FFE0B2', 'anvaya_no': '1.1', 'poem': 'रामः',"
+"   'morph_in_context': 'rAma{pum}{1;eka}', 'samAsa': '-', 'english_meaning': 'Rama'},"
+"  {'word': 'vanam', 'bgcolor': '#FFE0B2', 'anvaya_no': 2, 'poem': null,"
+"   'morph_in_context': '-', 'samAsa': ['a', 'b'], 'prayoga': true},"
+"  {'bgcolor': '#C8E6C9', 'poem': 'गच्छति', 'morph_in_context': 'gam'}"
+"]";
+
+double measured(const QString& text)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(14);
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+} // namespace
+
+class TestSADataSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void rowsColumnsAndCells()
+    {
+        UIStateProvider state;
+        SADataSource source(analysisOf(threeWords), UIStateProvider::attributeKeys(), &state);
+        QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QCOMPARE(source.rowCount(), 13);
+        QCOMPARE(source.columnCount(), 4);
+        QCOMPARE(source.columnKeys(),
+            QStringList({ "rowLabel", "#FFE0B2#0", "#FFE0B2#1", "#C8E6C9#2" }));
+        for (int row = 0; row < 13; ++row) {
+            QCOMPARE(source.cellValue(row, 0), UIStateProvider::attributeKeys()[row]);
+            QCOMPARE(source.data(source.index(row, 0), SADataSource::IsRowLabelRole).toBool(), true);
+            QCOMPARE(source.data(source.index(row, 2), SADataSource::ColumnKeyRole).toString(), "#FFE0B2#1");
+        }
+        const auto cell = [&](const char* key, int column) {
+            return source.data(source.index(int(UIStateProvider::attributeKeys().indexOf(key)), column)).toString();
+        };
+        QCOMPARE(cell("poem", 1), "रामः");
+        QCOMPARE(cell("poem", 2), ""); // null
+        QCOMPARE(cell("anvaya_no", 3), ""); // absent
+        QCOMPARE(cell("anvaya_no", 2), "2"); // non-string values show their JSON text
+        QCOMPARE(cell("samAsa", 2), "[\"a\",\"b\"]");
+        QCOMPARE(cell("prayoga", 2), "true");
+        QCOMPARE(source.headingText(0), "Word");
+        QCOMPARE(source.headingText(1), "rAmaH");
+        QCOMPARE(source.headingText(3), "(no word)");
+        QCOMPARE(source.headerData(3, Qt::Horizontal).toString(), "(no word)");
+    }
+
+    void emptyListAndNoVisibleAttribute()
+    {
+        SADataSource empty(AnalysisList(), UIStateProvider::attributeKeys(), nullptr);
+        QAbstractItemModelTester tester(&empty, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(empty.rowCount(), 13);
+        QCOMPARE(empty.columnCount(), 1);
+        QCOMPARE(empty.cellValue(12, 0), "english_meaning");
+
+        SADataSource none(analysisOf(threeWords), QStringList(), nullptr);
+        QAbstractItemModelTester tester2(&none, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(none.rowCount(), 0);
+        QCOMPARE(none.columnCount(), 4); // the heading row still has its columns
+        QCOMPARE(none.columnWidth(1), 110.0);
+    }
+
+    void followsTheHolders()
+    {
+        UIStateProvider state;
+        AnalysisProvider analysis(nullptr);
+        SADataSource source;
+        QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        source.follow(&analysis, &state);
+        QCOMPARE(source.rowCount(), 13);
+        QSignalSpy resets(&source, &QAbstractItemModel::modelReset);
+        state.setColumnVisibility("poem", false);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(source.rowCount(), 12);
+        QCOMPARE(source.cellValue(1, 0), "sandhied_word");
+        state.setColumnVisibility("poem", true);
+        QCOMPARE(source.cellValue(1, 0), "poem");
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("isLink");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("two brace groups") << "rAmaH{pum}{1;eka}" << true << "rAmaH" << "{pum}{1;eka}";
+        QTest::newRow("no brace") << "gacCati" << true << "gacCati" << "";
+        QTest::newRow("empty value") << "" << true << "" << "";
+        QTest::newRow("dash") << "-" << false << "" << "";
+        QTest::newRow("brace first") << "{x}y" << true << "" << "{x}y";
+        QTest::newRow("head repeated later") << "a{a}a" << true << "a" << "{a}a";
+    }
+    void links()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, isLink);
+        QFETCH(QString, head);
+        QFETCH(QString, rest);
+        const JsonValue word = JsonValue::fromObject({ { "morph_in_context", JsonValue::fromString(value) },
+            { "samAsa", JsonValue::fromString(value) } });
+        SADataSource source({ word }, { "samAsa", "morph_in_context" }, nullptr);
+        const QModelIndex cell = source.index(1, 1);
+        QCOMPARE(source.data(cell).toString(), value);
+        QCOMPARE(source.data(cell, SADataSource::IsLinkRole).toBool(), isLink);
+        QCOMPARE(source.data(cell, SADataSource::LinkHeadRole).toString(), head);
+        QCOMPARE(source.data(cell, SADataSource::LinkRestRole).toString(), rest);
+        // The same value in another row, and the label of the link row, are never links.
+        QCOMPARE(source.data(source.index(0, 1), SADataSource::IsLinkRole).toBool(), false);
+        QCOMPARE(source.data(source.index(1, 0), SADataSource::IsLinkRole).toBool(), false);
+    }
+
+    void hexToColor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QRgb>("argb");
+        QTest::newRow("half") << "#FFE0B2" << 0.5 << QRgb(0x80FFE0B2); // 127.5 rounds up to 128
+        QTest::newRow("opaque") << "#ffe0b2" << 1.0 << QRgb(0xFFFFE0B2);
+        QTest::newRow("clear") << "#FFE0B2" << 0.0 << QRgb(0x00FFE0B2);
+        QTest::newRow("an eighth") << "#123456" << 0.125 << QRgb(0x20123456); // 31.875 -> 32
+        QTest::newRow("no hash") << "FFE0B2" << 1.0 << QRgb(0xFFFFE0B2);
+        QTest::newRow("eight digits keep the last six") << "#80FFE0B2" << 1.0 << QRgb(0xFFFFE0B2);
+        QTest::newRow("long hex") << "#0123456789ABCDEF" << 1.0 << QRgb(0xFFABCDEF);
+        QTest::newRow("short hex") << "#FFF" << 1.0 << QRgb(0xFF000FFF);
+        QTest::newRow("empty") << "" << 1.0 << QRgb(0);
+        QTest::newRow("only hashes") << "##" << 1.0 << QRgb(0);
+        QTest::newRow("not hex") << "#GGHHII" << 1.0 << QRgb(0);
+        QTest::newRow("colour name") << "red" << 1.0 << QRgb(0);
+        QTest::newRow("opacity above 1") << "#010203" << 2.0 << QRgb(0xFF010203);
+    }
+    void hexToColor()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, opacity);
+        QFETCH(QRgb, argb);
+        const QColor color = SADataSource::_hexToColor(text, opacity);
+        if (qAlpha(argb) == 0 && qRed(argb) == 0 && qGreen(argb) == 0 && qBlue(argb) == 0)
+            QCOMPARE(color.alpha(), 0);
+        else
+            QCOMPARE(color.rgba(), argb);
+    }
+
+    void backgroundsFollowOpacityAtEveryDrawing()
+    {
+        UIStateProvider state;
+        const AnalysisList words = analysisOf("["
+"            {'bgcolor': '#FFE0B2'}, {'bgcolor': 'FFE0B2'}, {'bgcolor': '#XYZ'}, {}, {'bgcolor': '#80C8E6C9'}]");
+        SADataSource source(words, { "poem" }, &state);
+        QCOMPARE(source.columnKey(2), "FFE0B2#1");
+        const auto background = [&](int column) {
+            return source.data(source.index(0, column), Qt::BackgroundRole).value<QColor>().rgba();
+        };
+        for (const double opacity : { 0.0, 0.5, 1.0 }) {
+            state.setTableColorOpacity(opacity); // no rebuild: the colour is read at drawing time
+            const int alpha = int(std::lround(opacity * 255));
+            QCOMPARE(background(0), 0xFFEEEEEE);
+            QCOMPARE(background(1), qRgba(0xFF, 0xE0, 0xB2, alpha));
+            QCOMPARE(background(5), qRgba(0xC8, 0xE6, 0xC9, alpha));
+            // Without "#", unreadable, or absent: no background (never the position digits).
+            QCOMPARE(qAlpha(background(2)), 0);
+            QCOMPARE(qAlpha(background(3)), 0);
+            QCOMPARE(qAlpha(background(4)), 0);
+        }
+    }
+
+    void columnWidths()
+    {
+        UIStateProvider state;
+        const QString wide(200, u'म');
+        QVERIFY(measured(wide) > 640);
+        const QString twoLines = QStringLiteral("short\n") + QString(30, u'x');
+        const AnalysisList words = analysisOf("[{'word': 'a', 'poem': 'b'}, {'word': 'c'}, {'word': 'd'}]");
+        AnalysisList withValues = words;
+        withValues[1] = JsonValue::fromObject({ { "word", JsonValue::fromString("c") },
+            { "english_meaning", JsonValue::fromString(wide) } });
+        withValues[2] = JsonValue::fromObject({ { "word", JsonValue::fromString("d") },
+            { "poem", JsonValue::fromString(twoLines) } });
+        SADataSource source(withValues, state.visibleColumns(), &state);
+
+        QCOMPARE(source.columnWidth(1), 110.0); // short texts: the floor of 50 + 60
+        QCOMPARE(source.columnWidth(2), 700.0); // wider than 640: capped
+        QCOMPARE(source.columnWidth(3), std::max(50.0, measured(QString(30, u'x'))) + 60); // widest line
+        double widestKey = measured("Word");
+        for (const QString& key : UIStateProvider::attributeKeys())
+            widestKey = std::max(widestKey, measured(key));
+        QCOMPARE(source.columnWidth(0), std::max(50.0, widestKey) + 60);
+
+        // Hiding the wide attribute re-measures without it.
+        state.setColumnVisibility("english_meaning", false);
+        QSignalSpy rebuilt(&source, &SADataSource::rebuilt);
+        source.rebuild(withValues, state.visibleColumns());
+        QCOMPARE(rebuilt.size(), 1);
+        QCOMPARE(source.columnWidth(2), 110.0);
+        QCOMPARE(source.columnWidthList().size(), 4);
+        QCOMPARE(source.headerData(2, Qt::Horizontal, SADataSource::ColumnWidthRole).toDouble(), 110.0);
+
+        // A long heading is measured too.
+        SADataSource headed(
+            { JsonValue::fromObject({ { "word", JsonValue::fromString(wide) } }) }, { "poem" }, &state);
+        QCOMPARE(headed.columnWidth(1), 700.0);
+    }
+};
+
+QTEST_MAIN(TestSADataSource)
+#include "tst_sa_data_source.moc"
