@@ -17,15 +17,19 @@ std::optional<QString> CookieManager::readCookie(const QString& name, const QStr
     if (cookieString.isEmpty())
         return std::nullopt;
     const QString prefix = name + u'=';
-    const QStringView all(cookieString);
+    const QChar* data = cookieString.constData();
+    const qsizetype size = cookieString.size();
     qsizetype start = 0;
-    while (start <= all.size()) {
-        qsizetype end = all.indexOf(u';', start);
-        if (end < 0)
-            end = all.size();
-        const QStringView part = all.sliced(start, end - start).trimmed();
-        if (part.startsWith(prefix))
-            return part.sliced(prefix.size()).toString();
+    while (start <= size) {
+        qsizetype end = start;
+        while (end < size && data[end] != u';')
+            ++end;
+        // Only a part at least as long as the prefix can match; most parts are checked in O(1).
+        if (end - start >= prefix.size()) {
+            const QStringView part = QStringView(data + start, end - start).trimmed();
+            if (part.startsWith(prefix))
+                return part.sliced(prefix.size()).toString();
+        }
         start = end + 1;
     }
     return std::nullopt;
