@@ -122,8 +122,9 @@ void UIStateProvider::showApiUrl(const QString& address)
 {
     _apiUrl = address;
     emit changed();
-    // Never cancelled: each call clears the banner 3 seconds after that call.
-    QTimer::singleShot(3000, this, [this] {
+    // Never cancelled: each call clears the banner 3 seconds after that call (a precise timer: a
+    // coarse one may fire up to 5 % early).
+    QTimer::singleShot(3000, Qt::PreciseTimer, this, [this] {
         _apiUrl = QString();
         emit changed();
     });
