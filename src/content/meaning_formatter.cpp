@@ -1,6 +1,6 @@
 #include "meaning_formatter.h"
 
-#include <QStringList>
+#include <QList>
 
 namespace {
 
@@ -12,6 +12,8 @@ const QString piecePrefix = QStringLiteral("\U0001F539 ");
 
 bool MeaningFormatter::isWhiteSpace(char16_t c)
 {
+    if (c > 0x20 && c < 0xA0)
+        return false;
     switch (c) {
     case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D:
     case 0x0020: case 0x00A0: case 0x1680:
@@ -24,33 +26,41 @@ bool MeaningFormatter::isWhiteSpace(char16_t c)
     }
 }
 
-QString MeaningFormatter::trimmed(const QString& text)
+QStringView MeaningFormatter::trimmed(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isWhiteSpace(text.at(begin).unicode()))
+    while (begin < end && isWhiteSpace(text[begin].unicode()))
         ++begin;
-    while (end > begin && isWhiteSpace(text.at(end - 1).unicode()))
+    while (end > begin && isWhiteSpace(text[end - 1].unicode()))
         --end;
-    return (begin == 0 && end == text.size()) ? text : text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+QString MeaningFormatter::trimmed(const QString& text)
+{
+    const QStringView view = trimmed(QStringView(text));
+    return view.size() == text.size() ? text : view.toString();
 }
 
 // "\s+" -> " "
 QString MeaningFormatter::collapseWhiteSpace(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    QString out(n, Qt::Uninitialized);
+    auto* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
     for (qsizetype i = 0; i < n;) {
-        if (isWhiteSpace(text.at(i).unicode())) {
-            out.append(QLatin1Char(' '));
-            while (i < n && isWhiteSpace(text.at(i).unicode()))
+        if (isWhiteSpace(in[i])) {
+            *o++ = u' ';
+            while (i < n && isWhiteSpace(in[i]))
                 ++i;
         } else {
-            out.append(text.at(i));
-            ++i;
+            *o++ = in[i++];
         }
     }
+    out.truncate(o - begin);
     return out;
 }
 
@@ -66,6 +76,7 @@ QString MeaningFormatter::setLiteralGlossesApart(const QString& text)
     static const QString lit = QStringLiteral("Lit. ");
     const qsizetype n = text.size();
     QString out;
+    out.reserve(n + 16);
     qsizetype lastIndex = 0; // end of the previous match
     qsizetype semicolon = -1; // first ";" at or after the current search point (cached)
     qsizetype from = 0;
@@ -89,7 +100,7 @@ QString MeaningFormatter::setLiteralGlossesApart(const QString& text)
         const qsizetype end = semicolon + 1;
         out.append(QStringView(text).mid(lastIndex, start - lastIndex));
         out.append(glossPrefix);
-        out.append(trimmed(text.mid(start, end - start)));
+        out.append(trimmed(QStringView(text).sliced(start, end - start)));
         out.append(QLatin1Char('\n'));
         lastIndex = end;
         from = end;
@@ -104,30 +115,31 @@ QString MeaningFormatter::setLiteralGlossesApart(const QString& text)
 // white space run from q is followed by at least two "-"; the match then takes all the "-" and
 // all the white space after them. A failed run is skipped as a whole, since every start inside
 // it ends at the same place.
-QStringList MeaningFormatter::splitAtDashRuns(const QString& text)
+QList<QStringView> MeaningFormatter::splitAtDashRuns(QStringView text)
 {
-    QStringList pieces;
+    QList<QStringView> pieces;
     const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
     qsizetype p = 0;
     qsizetype q = 0;
     while (q < n) {
         qsizetype d = q;
-        while (d < n && isWhiteSpace(text.at(d).unicode()))
+        while (d < n && isWhiteSpace(s[d]))
             ++d;
         qsizetype e = d;
-        while (e < n && text.at(e) == QLatin1Char('-'))
+        while (e < n && s[e] == u'-')
             ++e;
         if (e - d < 2) {
             q = (d > q) ? d : q + 1;
             continue;
         }
-        while (e < n && isWhiteSpace(text.at(e).unicode()))
+        while (e < n && isWhiteSpace(s[e]))
             ++e;
-        pieces.append(text.mid(p, q - p));
+        pieces.append(text.sliced(p, q - p));
         p = e;
         q = e;
     }
-    pieces.append(text.mid(p));
+    pieces.append(text.sliced(p));
     return pieces;
 }
 
@@ -135,13 +147,23 @@ QStringList MeaningFormatter::splitAtDashRuns(const QString& text)
 // gives the same text as the two replacements one after the other.
 QString MeaningFormatter::replaceSeparators(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('|'))
-            out.append(bulletBreak);
-        else
-            out.append(c);
+    const qsizetype n = text.size();
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype separators = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        separators += (in[i] == u';' || in[i] == u'|');
+    if (separators == 0)
+        return text;
+    QString out(n + separators * (bulletBreak.size() - 1), Qt::Uninitialized);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] == u';' || in[i] == u'|') {
+            *o++ = u'\n';
+            *o++ = u'\u2022';
+            *o++ = u' ';
+        } else {
+            *o++ = in[i];
+        }
     }
     return out;
 }
@@ -159,13 +181,17 @@ QString MeaningFormatter::parseMeaning(const QString& meaning, const EntityDecod
     text = replaceSeparators(text);
 
     QString result;
-    for (const QString& piece : splitAtDashRuns(text)) {
-        const QString cleaned = trimmed(piece);
+    result.reserve(text.size() + 16);
+    for (const QStringView piece : splitAtDashRuns(text)) {
+        const QStringView cleaned = trimmed(piece);
         if (cleaned.isEmpty())
             continue;
+        // Each piece ends in "\n\n"; trimming the whole removes only the last piece's, since
+        // every piece starts with "🔹" and ends without white space.
+        if (!result.isEmpty())
+            result.append(QLatin1String("\n\n"));
         result.append(piecePrefix);
         result.append(cleaned);
-        result.append(QLatin1String("\n\n"));
     }
-    return trimmed(result);
+    return result;
 }

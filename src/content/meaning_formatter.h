@@ -2,7 +2,9 @@
 
 #include "entity_decoder.h"
 
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 // Turns a dictionary entry's raw meaning into the text shown on its page:
 //  1. HTML character references are decoded;
@@ -23,8 +25,9 @@ public:
     // The individual steps, exposed for the benchmark and the tests.
     static bool isWhiteSpace(char16_t c);
     static QString trimmed(const QString& text);
+    static QStringView trimmed(QStringView text);
     static QString collapseWhiteSpace(const QString& text);
     static QString setLiteralGlossesApart(const QString& text);
     static QString replaceSeparators(const QString& text);
-    static QStringList splitAtDashRuns(const QString& text);
+    static QList<QStringView> splitAtDashRuns(QStringView text);
 };
