@@ -129,8 +129,7 @@ void TestBookTreeModel::unfoldingShowsEachForm()
     _model->toggle(rowOf("book", "Flat"));
 
     QCOMPARE(rows(),
-        (QStringList {
-            "0 book Flat +", "1 chapter 1 flat", "1 chapter 2 flat", // chapters directly under the book
+        (QStringList { "0 book Flat +", "1 chapter 1 flat", "1 chapter 2 flat", // chapters directly under the book
             "0 book Nested +", "1 part P1 +", "2 section G1", "2 section  +", "3 noChapters ", "1 part P2 +",
             "2 noSections ", "0 emptyParts Empty", "0 book TwoGroups +", "1 part  +", // not flattened: two groups
             "2 section ", "2 section S" }));
@@ -141,13 +140,14 @@ void TestBookTreeModel::locations_data()
     QTest::addColumn<QString>("book");
     QTest::addColumn<QString>("chapter");
     QTest::addColumn<QVariantMap>("location");
-    QTest::newRow("flattened book stores null") << "Flat" << "2"
-                                                << QVariantMap { { "book", "Flat" }, { "part", "null" },
-                                                       { "section", "null" }, { "chapter", "2" } };
+    QTest::newRow("flattened book stores null")
+        << "Flat"
+        << "2" << QVariantMap { { "book", "Flat" }, { "part", "null" }, { "section", "null" }, { "chapter", "2" } };
     QTest::newRow("unnamed part of a two-group book stays empty")
-        << "TwoGroups" << "a"
-        << QVariantMap { { "book", "TwoGroups" }, { "part", "" }, { "section", "" }, { "chapter", "a" } };
-    QTest::newRow("named levels") << "Nested" << "1"
+        << "TwoGroups"
+        << "a" << QVariantMap { { "book", "TwoGroups" }, { "part", "" }, { "section", "" }, { "chapter", "a" } };
+    QTest::newRow("named levels") << "Nested"
+                                  << "1"
                                   << QVariantMap { { "book", "Nested" }, { "part", "P1" }, { "section", "G1" },
                                          { "chapter", "1" } };
 }
@@ -160,7 +160,8 @@ void TestBookTreeModel::locations()
     // Unfold everything below the book.
     const int bookRow = rowOf("book", book);
     _model->toggle(bookRow);
-    for (int r = bookRow + 1; r < _model->rowCount() && _model->index(r).data(BookTreeModel::DepthRole).toInt() > 0; ++r) {
+    for (int r = bookRow + 1; r < _model->rowCount() && _model->index(r).data(BookTreeModel::DepthRole).toInt() > 0;
+         ++r) {
         const QModelIndex i = _model->index(r);
         if (i.data(BookTreeModel::ExpandableRole).toBool() && !i.data(BookTreeModel::ExpandedRole).toBool())
             _model->toggle(r);

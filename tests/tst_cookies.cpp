@@ -102,7 +102,6 @@ void TestCookies::expiryIs365DaysInUsEnglish_data()
                                    << "TABLE_OPACITY=0.8; expires=Wed, 31 May 2028 12:30:05 GMT; path=/";
 }
 
-
 void TestCookies::expiryIs365DaysInUsEnglish()
 {
     QFETCH(QDateTime, now);
@@ -147,12 +146,18 @@ void TestCookies::storedValuesOfWrongFormAreIgnored_data()
 {
     QTest::addColumn<QString>("visibility");
     QTest::addColumn<QString>("opacity");
-    QTest::newRow("not JSON / not a number") << "{poem:false}" << "abc";
-    QTest::newRow("array / NaN") << "[true]" << "NaN";
-    QTest::newRow("member not bool / above 1") << R"({"poem":false,"samAsa":1})" << "1.5";
-    QTest::newRow("string / below 0") << R"("poem")" << "-0.1";
-    QTest::newRow("empty object / empty text") << "{}" << "";
-    QTest::newRow("cut JSON / infinity") << R"({"poem":tr)" << "inf";
+    QTest::newRow("not JSON / not a number") << "{poem:false}"
+                                             << "abc";
+    QTest::newRow("array / NaN") << "[true]"
+                                 << "NaN";
+    QTest::newRow("member not bool / above 1") << R"({"poem":false,"samAsa":1})"
+                                               << "1.5";
+    QTest::newRow("string / below 0") << R"("poem")"
+                                      << "-0.1";
+    QTest::newRow("empty object / empty text") << "{}"
+                                               << "";
+    QTest::newRow("cut JSON / infinity") << R"({"poem":tr)"
+                                         << "inf";
 }
 
 void TestCookies::storedValuesOfWrongFormAreIgnored()
@@ -191,7 +196,8 @@ void TestCookies::storeSurvivesReload()
     file.close();
 
     CookieStore::instance().useStorageForTests(path); // a new run over the same file
-    QCOMPARE(CookieStore::instance().cookieString(), QString(R"(COLUMN_VISIBILITY={"poem":false}; TABLE_OPACITY=0.25)"));
+    QCOMPARE(
+        CookieStore::instance().cookieString(), QString(R"(COLUMN_VISIBILITY={"poem":false}; TABLE_OPACITY=0.25)"));
 }
 
 void TestCookies::damagedStoreFileIsIgnoredThenOverwritten()

@@ -89,8 +89,7 @@ private slots:
     void holderDroppedDuringLoad();
 
 private:
-    template <typename Holder>
-    void record(Holder* holder, std::function<QString()> describe);
+    template <typename Holder> void record(Holder* holder, std::function<QString()> describe);
     bool waitForAnnouncements(int count, int timeoutMs = 5000);
 
     std::unique_ptr<LoopbackServer> _server;
@@ -119,8 +118,7 @@ void TestProviders::cleanup()
     _server.reset();
 }
 
-template <typename Holder>
-void TestProviders::record(Holder* holder, std::function<QString()> describe)
+template <typename Holder> void TestProviders::record(Holder* holder, std::function<QString()> describe)
 {
     connect(holder, &Holder::changed, this, [this, describe] { _seen << describe(); });
 }
@@ -186,8 +184,8 @@ void TestProviders::verseLoadFailureKeepsPreviousVerses()
     p->loadShlokas("Missing", "null", "null", "1");
     QVERIFY(waitForAnnouncements(4));
 
-    QCOMPARE(_seen,
-        (QStringList { "loading - none", "idle - 1:a/b,2:c", "loading - 1:a/b,2:c", "idle error 1:a/b,2:c" }));
+    QCOMPARE(
+        _seen, (QStringList { "loading - none", "idle - 1:a/b,2:c", "loading - 1:a/b,2:c", "idle error 1:a/b,2:c" }));
     QCOMPARE(p->spartsOf("1"), (QStringList { "a", "b" }));
     QVERIFY(p->spartsOf("9").isEmpty());
     QCOMPARE(p->shlokasList().at(1).toMap().value("slokano").toString(), QString("2"));
@@ -237,7 +235,8 @@ void TestProviders::overlappingLoadsNewestWins()
 {
     QFETCH(bool, slowFirst);
     _server->setRoute(kBase + "/Slow/slokas.json",
-        LoopbackServer::Reply { .status = 200, .body = R"([{"chaptno":"1","slokano":"S","spart":"slow"}])", .delayMs = 800 });
+        LoopbackServer::Reply {
+            .status = 200, .body = R"([{"chaptno":"1","slokano":"S","spart":"slow"}])", .delayMs = 800 });
     _server->setRoute(kBase + "/Fast/slokas.json", 200, R"([{"chaptno":"1","slokano":"F","spart":"fast"}])");
     ShlokaProvider* p = ServiceRegistry::instance().shlokaProvider();
     record(p, [p] { return snapshot(p->isLoading(), p->errorMessage(), versesOf(p)); });

@@ -130,31 +130,45 @@ void TestServices::settingsFromCommandLineAndEnvironment_data()
     QTest::addColumn<bool>("ok");
 
     const QString def = "/opt/q/samples/site";
-    QTest::newRow("defaults") << QStringList {} << QStringList {} << def << "" << "" << 30000 << true;
+    QTest::newRow("defaults") << QStringList {} << QStringList {} << def << ""
+                              << "" << 30000 << true;
     QTest::newRow("command line before environment")
         << QStringList { "--site", "/srv/a", "--api-base", "https://h/api/", "--timeout", "5" }
         << QStringList { "QUILLORAS_SITE=/srv/b", "QUILLORAS_API_BASE=https://x/api", "QUILLORAS_TIMEOUT=9" }
-        << "/srv/a" << "https://h/api" << "" << 5000 << true;
+        << "/srv/a"
+        << "https://h/api"
+        << "" << 5000 << true;
     QTest::newRow("environment before defaults")
         << QStringList {}
         << QStringList { "QUILLORAS_SITE=http://127.0.0.1:8080/", "QUILLORAS_DICTIONARY_BASE=https://d.example",
                "QUILLORAS_TIMEOUT=2.5" }
-        << "http://127.0.0.1:8080" << "" << "https://d.example" << 2500 << true;
-    QTest::newRow("empty variable counts as unset") << QStringList {} << QStringList { "QUILLORAS_SITE=" } << def
-                                                    << "" << "" << 30000 << true;
-    QTest::newRow("empty option means no site") << QStringList { "--site=" } << QStringList {} << "" << "" << ""
-                                                 << 30000 << true;
+        << "http://127.0.0.1:8080"
+        << ""
+        << "https://d.example" << 2500 << true;
+    QTest::newRow("empty variable counts as unset") << QStringList {} << QStringList { "QUILLORAS_SITE=" } << def << ""
+                                                    << "" << 30000 << true;
+    QTest::newRow("empty option means no site") << QStringList { "--site=" } << QStringList {} << ""
+                                                << ""
+                                                << "" << 30000 << true;
     QTest::newRow("file URL becomes a folder")
-        << QStringList { "--site", "file:///srv/site/" } << QStringList {} << "/srv/site" << "" << "" << 30000 << true;
+        << QStringList { "--site", "file:///srv/site/" } << QStringList {} << "/srv/site"
+        << ""
+        << "" << 30000 << true;
     QTest::newRow("relative folder made absolute") << QStringList { "--site", "rel/site" } << QStringList {}
-                                                   << QDir::cleanPath(QDir::currentPath() + "/rel/site") << "" << ""
-                                                   << 30000 << true;
-    QTest::newRow("timeout not a number") << QStringList { "--timeout", "soon" } << QStringList {} << "" << "" << ""
-                                          << 0 << false;
-    QTest::newRow("timeout zero") << QStringList {} << QStringList { "QUILLORAS_TIMEOUT=0" } << "" << "" << "" << 0
-                                  << false;
-    QTest::newRow("bad size") << QStringList { "--size", "1200" } << QStringList {} << "" << "" << "" << 0 << false;
-    QTest::newRow("unknown option") << QStringList { "--bogus" } << QStringList {} << "" << "" << "" << 0 << false;
+                                                   << QDir::cleanPath(QDir::currentPath() + "/rel/site") << ""
+                                                   << "" << 30000 << true;
+    QTest::newRow("timeout not a number") << QStringList { "--timeout", "soon" } << QStringList {} << ""
+                                          << ""
+                                          << "" << 0 << false;
+    QTest::newRow("timeout zero") << QStringList {} << QStringList { "QUILLORAS_TIMEOUT=0" } << ""
+                                  << ""
+                                  << "" << 0 << false;
+    QTest::newRow("bad size") << QStringList { "--size", "1200" } << QStringList {} << ""
+                              << ""
+                              << "" << 0 << false;
+    QTest::newRow("unknown option") << QStringList { "--bogus" } << QStringList {} << ""
+                                    << ""
+                                    << "" << 0 << false;
 }
 
 void TestServices::settingsFromCommandLineAndEnvironment()
@@ -191,7 +205,8 @@ void TestServices::helpListsEveryOption()
     QCOMPARE(s.windowSize, QSize(1280, 720));
     QCOMPARE(s.screenshotFile, QDir::current().absoluteFilePath("shot.png"));
 
-    const DeploymentSettings help = DeploymentSettings::fromCommandLine({ "quilloras", "--help" }, QProcessEnvironment(), "/x");
+    const DeploymentSettings help
+        = DeploymentSettings::fromCommandLine({ "quilloras", "--help" }, QProcessEnvironment(), "/x");
     QVERIFY(help.helpRequested);
     for (const char* option : { "--site", "--api-base", "--dictionary-base", "--timeout", "--screenshot", "--size" })
         QVERIFY2(help.helpText.contains(QLatin1String(option)), option);

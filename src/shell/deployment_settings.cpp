@@ -72,25 +72,26 @@ DeploymentSettings DeploymentSettings::fromCommandLine(
     }
 
     // Command line, then environment (an empty variable counts as unset), then the default.
-    auto pick = [&](const QCommandLineOption& option, const char* variable, const QString& fallback,
-                    bool* given = nullptr) {
-        if (given)
-            *given = true;
-        if (parser.isSet(option))
-            return parser.value(option);
-        const QString fromEnv = env.value(QString::fromLatin1(variable));
-        if (!fromEnv.isEmpty())
-            return fromEnv;
-        if (given)
-            *given = false;
-        return fallback;
-    };
+    auto pick
+        = [&](const QCommandLineOption& option, const char* variable, const QString& fallback, bool* given = nullptr) {
+              if (given)
+                  *given = true;
+              if (parser.isSet(option))
+                  return parser.value(option);
+              const QString fromEnv = env.value(QString::fromLatin1(variable));
+              if (!fromEnv.isEmpty())
+                  return fromEnv;
+              if (given)
+                  *given = false;
+              return fallback;
+          };
 
     result.content.siteOrigin = normalisedSite(pick(siteOption, "QUILLORAS_SITE", defaultSite));
     if (result.content.siteOrigin.startsWith(QStringLiteral("http"), Qt::CaseInsensitive))
         result.content.siteOrigin = withoutTrailingSlash(result.content.siteOrigin);
     result.content.remoteApiBase = withoutTrailingSlash(pick(apiOption, "QUILLORAS_API_BASE", QString()));
-    result.content.dictionaryBase = withoutTrailingSlash(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", QString()));
+    result.content.dictionaryBase
+        = withoutTrailingSlash(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", QString()));
 
     bool timeoutGiven = false;
     const QString timeoutText = pick(timeoutOption, "QUILLORAS_TIMEOUT", QString(), &timeoutGiven);
@@ -98,7 +99,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(
         bool ok = false;
         const double seconds = timeoutText.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 24 * 3600) {
-            result.errorText = QStringLiteral("Invalid time limit: \"%1\" (a number of seconds is expected)").arg(timeoutText);
+            result.errorText
+                = QStringLiteral("Invalid time limit: \"%1\" (a number of seconds is expected)").arg(timeoutText);
             return result;
         }
         result.content.requestTimeoutMs = int(std::lround(seconds * 1000));

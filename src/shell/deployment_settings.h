@@ -20,7 +20,7 @@
 struct DeploymentSettings {
     ContentSettings content;
     QString screenshotFile; // "" when not asked for
-    QSize windowSize;       // invalid when not given
+    QSize windowSize; // invalid when not given
 
     bool helpRequested = false;
     QString helpText;

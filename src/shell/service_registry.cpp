@@ -22,10 +22,7 @@ std::unique_ptr<ServiceRegistry>& slot()
 }
 
 // The registry's QObjects must go while the application object still exists.
-void dropAtExit()
-{
-    slot().reset();
-}
+void dropAtExit() { slot().reset(); }
 
 } // namespace
 
@@ -57,10 +54,7 @@ void ServiceRegistry::resetForTests(const ContentSettings& settings)
     instance(); // registers the clean-up at exit when an application object exists
 }
 
-void ServiceRegistry::configure(const ContentSettings& settings)
-{
-    _settings = settings;
-}
+void ServiceRegistry::configure(const ContentSettings& settings) { _settings = settings; }
 
 UIStateProvider* ServiceRegistry::uiState()
 {

@@ -28,8 +28,8 @@ QVariantList BookProvider::booksList() const
         for (const Part& part : book.part1) {
             QVariantList groups;
             for (const ChapterGroup& group : part.part2)
-                groups.append(QVariantMap { { QStringLiteral("part"), group.part },
-                    { QStringLiteral("chapters"), group.chapters } });
+                groups.append(QVariantMap {
+                    { QStringLiteral("part"), group.part }, { QStringLiteral("chapters"), group.chapters } });
             parts.append(QVariantMap { { QStringLiteral("part"), part.part }, { QStringLiteral("part2"), groups } });
         }
         list.append(QVariantMap { { QStringLiteral("book"), book.book }, { QStringLiteral("part1"), parts } });
@@ -37,10 +37,7 @@ QVariantList BookProvider::booksList() const
     return list;
 }
 
-void BookProvider::loadBooks()
-{
-    _loadBooks();
-}
+void BookProvider::loadBooks() { _loadBooks(); }
 
 QCoro::Task<> BookProvider::_loadBooks()
 {

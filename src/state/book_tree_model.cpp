@@ -193,10 +193,7 @@ void BookTreeModel::_rebuild()
         emit countChanged();
 }
 
-int BookTreeModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_rows.size());
-}
+int BookTreeModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
 QVariant BookTreeModel::data(const QModelIndex& index, int role) const
 {

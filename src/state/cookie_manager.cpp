@@ -48,7 +48,8 @@ CookieManager::ColumnVisibility CookieManager::readColumnVisibility()
         for (const auto& [key, value] : json.members()) {
             if (!value.isBool())
                 return {};
-            auto same = std::find_if(result.begin(), result.end(), [&](const auto& entry) { return entry.first == key; });
+            auto same
+                = std::find_if(result.begin(), result.end(), [&](const auto& entry) { return entry.first == key; });
             if (same != result.end())
                 same->second = value.toBool(); // a repeated key keeps its first place and its last flag
             else
@@ -72,15 +73,9 @@ double CookieManager::getTableOpacity()
     return value;
 }
 
-void CookieManager::setTableOpacity(double value)
-{
-    saveCookie(opacityText(value));
-}
+void CookieManager::setTableOpacity(double value) { saveCookie(opacityText(value)); }
 
-void CookieManager::saveCookie(const QString& valueText)
-{
-    saveCookie(valueText, QDateTime::currentDateTimeUtc());
-}
+void CookieManager::saveCookie(const QString& valueText) { saveCookie(valueText, QDateTime::currentDateTimeUtc()); }
 
 void CookieManager::saveCookie(const QString& valueText, const QDateTime& now)
 {

@@ -2,12 +2,12 @@
 
 #include "content/json_value.h"
 #include <QDir>
-#include <QFileInfo>
-#include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -169,7 +169,8 @@ void CookieStore::_load()
             }
             if (_isExpired(cookie, now))
                 continue;
-            auto same = std::find_if(loaded.begin(), loaded.end(), [&](const Cookie& c) { return c.name == cookie.name; });
+            auto same
+                = std::find_if(loaded.begin(), loaded.end(), [&](const Cookie& c) { return c.name == cookie.name; });
             if (same != loaded.end())
                 *same = cookie;
             else

@@ -47,10 +47,7 @@ void ShlokaListModel::_rebuild()
         emit countChanged();
 }
 
-int ShlokaListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_rows.size());
-}
+int ShlokaListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
 QVariant ShlokaListModel::data(const QModelIndex& index, int role) const
 {

@@ -25,8 +25,8 @@ QVariantList ShlokaProvider::shlokasList() const
         return list;
     list.reserve(_shlokas->size());
     for (const Shloka& shloka : _shlokas->values())
-        list.append(QVariantMap { { QStringLiteral("slokano"), shloka.slokano },
-            { QStringLiteral("sparts"), shloka.sparts } });
+        list.append(
+            QVariantMap { { QStringLiteral("slokano"), shloka.slokano }, { QStringLiteral("sparts"), shloka.sparts } });
     return list;
 }
 

@@ -61,10 +61,7 @@ QStringList UIStateProvider::visibleColumns() const
     return keys;
 }
 
-UIStateProvider::ColumnMap UIStateProvider::showHideColumns() const
-{
-    return _showHideColumns;
-}
+UIStateProvider::ColumnMap UIStateProvider::showHideColumns() const { return _showHideColumns; }
 
 QVariantList UIStateProvider::showHideColumnsList() const
 {
