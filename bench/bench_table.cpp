@@ -1,6 +1,7 @@
 // Times one step of the colour-strength slider on a 40-word verse: the table rebuilds its rows,
 // re-measures every column and redraws every cell (data() for every cell and role).
 #include "content/json_value.h"
+#include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
 #include "table/sa_data_source.h"
 #include <QElapsedTimer>
@@ -13,8 +14,8 @@
 namespace {
 AnalysisList verse(int words, int salt = 0)
 {
-    const QStringList poems { "धर्मक्षेत्रे", "कुरुक्षेत्रे", "समवेताः", "युयुत्सवः", "मामकाः", "पाण्डवाः", "च", "एव",
-        "किम्", "अकुर्वत", "सञ्जय" };
+    const QStringList poems { "धर्मक्षेत्रे", "कुरुक्षेत्रे", "समवेताः", "युयुत्सवः", "मामकाः", "पाण्डवाः", "च", "एव", "किम्", "अकुर्वत",
+        "सञ्जय" };
     const QStringList colors { "#FFE0B2", "#C8E6C9", "#BBDEFB", "#F8BBD0", "#D1C4E9", "#FFF9C4" };
     AnalysisList list;
     for (int i = 0; i < words; ++i) {
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true); // the state holder keeps no preference of ours
+    QStandardPaths::setTestModeEnabled(true);
+    CookieStore::instance().useStorageForTests(QString()); // the state holder keeps no preference of ours
 
     UIStateProvider state;
     const AnalysisList words = verse(40);

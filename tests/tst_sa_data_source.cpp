@@ -1,5 +1,6 @@
 #include "content/json_value.h"
 #include "state/analysis_provider.h"
+#include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
 #include "table/column_sizer.h"
 #include "table/sa_data_source.h"
@@ -12,19 +13,16 @@
 
 namespace {
 // Fixtures are written with ' for " to keep them readable.
-AnalysisList analysisOf(const char* json)
-{
-    return JsonValue::parse(QByteArray(json).replace('\'', '"')).elements();
-}
+AnalysisList analysisOf(const char* json) { return JsonValue::parse(QByteArray(json).replace('\'', '"')).elements(); }
 
 // Three words: the first two share their colour; the third lacks several attributes.
 const char* threeWords = "["
-"  {'word': 'rAmaH', 'bgcolor': '#FFE0B2', 'anvaya_no': '1.1', 'poem': 'रामः',"
-"   'morph_in_context': 'rAma{pum}{1;eka}', 'samAsa': '-', 'english_meaning': 'Rama'},"
-"  {'word': 'vanam', 'bgcolor': '#FFE0B2', 'anvaya_no': 2, 'poem': null,"
-"   'morph_in_context': '-', 'samAsa': ['a', 'b'], 'prayoga': true},"
-"  {'bgcolor': '#C8E6C9', 'poem': 'गच्छति', 'morph_in_context': 'gam'}"
-"]";
+                         "  {'word': 'rAmaH', 'bgcolor': '#FFE0B2', 'anvaya_no': '1.1', 'poem': 'रामः',"
+                         "   'morph_in_context': 'rAma{pum}{1;eka}', 'samAsa': '-', 'english_meaning': 'Rama'},"
+                         "  {'word': 'vanam', 'bgcolor': '#FFE0B2', 'anvaya_no': 2, 'poem': null,"
+                         "   'morph_in_context': '-', 'samAsa': ['a', 'b'], 'prayoga': true},"
+                         "  {'bgcolor': '#C8E6C9', 'poem': 'गच्छति', 'morph_in_context': 'gam'}"
+                         "]";
 
 double measured(const QString& text)
 {
@@ -39,6 +37,8 @@ class TestSADataSource : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // Every holder starts from no stored preference (they are kept in memory only).
+    void init() { CookieStore::instance().useStorageForTests(QString()); }
 
     void rowsColumnsAndCells()
     {
@@ -48,8 +48,7 @@ private slots:
 
         QCOMPARE(source.rowCount(), 13);
         QCOMPARE(source.columnCount(), 4);
-        QCOMPARE(source.columnKeys(),
-            QStringList({ "rowLabel", "#FFE0B2#0", "#FFE0B2#1", "#C8E6C9#2" }));
+        QCOMPARE(source.columnKeys(), QStringList({ "rowLabel", "#FFE0B2#0", "#FFE0B2#1", "#C8E6C9#2" }));
         for (int row = 0; row < 13; ++row) {
             QCOMPARE(source.cellValue(row, 0), UIStateProvider::attributeKeys()[row]);
             QCOMPARE(source.data(source.index(row, 0), SADataSource::IsRowLabelRole).toBool(), true);
@@ -108,12 +107,18 @@ private slots:
         QTest::addColumn<bool>("isLink");
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("two brace groups") << "rAmaH{pum}{1;eka}" << true << "rAmaH" << "{pum}{1;eka}";
-        QTest::newRow("no brace") << "gacCati" << true << "gacCati" << "";
-        QTest::newRow("empty value") << "" << true << "" << "";
-        QTest::newRow("dash") << "-" << false << "" << "";
-        QTest::newRow("brace first") << "{x}y" << true << "" << "{x}y";
-        QTest::newRow("head repeated later") << "a{a}a" << true << "a" << "{a}a";
+        QTest::newRow("two brace groups") << "rAmaH{pum}{1;eka}" << true << "rAmaH"
+                                          << "{pum}{1;eka}";
+        QTest::newRow("no brace") << "gacCati" << true << "gacCati"
+                                  << "";
+        QTest::newRow("empty value") << "" << true << ""
+                                     << "";
+        QTest::newRow("dash") << "-" << false << ""
+                              << "";
+        QTest::newRow("brace first") << "{x}y" << true << ""
+                                     << "{x}y";
+        QTest::newRow("head repeated later") << "a{a}a" << true << "a"
+                                             << "{a}a";
     }
     void links()
     {
@@ -121,8 +126,8 @@ private slots:
         QFETCH(bool, isLink);
         QFETCH(QString, head);
         QFETCH(QString, rest);
-        const JsonValue word = JsonValue::fromObject({ { "morph_in_context", JsonValue::fromString(value) },
-            { "samAsa", JsonValue::fromString(value) } });
+        const JsonValue word = JsonValue::fromObject(
+            { { "morph_in_context", JsonValue::fromString(value) }, { "samAsa", JsonValue::fromString(value) } });
         SADataSource source({ word }, { "samAsa", "morph_in_context" }, nullptr);
         const QModelIndex cell = source.index(1, 1);
         QCOMPARE(source.data(cell).toString(), value);
@@ -169,7 +174,8 @@ private slots:
     {
         UIStateProvider state;
         const AnalysisList words = analysisOf("["
-"            {'bgcolor': '#FFE0B2'}, {'bgcolor': 'FFE0B2'}, {'bgcolor': '#XYZ'}, {}, {'bgcolor': '#80C8E6C9'}]");
+                                              "            {'bgcolor': '#FFE0B2'}, {'bgcolor': 'FFE0B2'}, {'bgcolor': "
+                                              "'#XYZ'}, {}, {'bgcolor': '#80C8E6C9'}]");
         SADataSource source(words, { "poem" }, &state);
         QCOMPARE(source.columnKey(2), "FFE0B2#1");
         const auto background = [&](int column) {
@@ -196,10 +202,10 @@ private slots:
         const QString twoLines = QStringLiteral("short\n") + QString(30, u'x');
         const AnalysisList words = analysisOf("[{'word': 'a', 'poem': 'b'}, {'word': 'c'}, {'word': 'd'}]");
         AnalysisList withValues = words;
-        withValues[1] = JsonValue::fromObject({ { "word", JsonValue::fromString("c") },
-            { "english_meaning", JsonValue::fromString(wide) } });
-        withValues[2] = JsonValue::fromObject({ { "word", JsonValue::fromString("d") },
-            { "poem", JsonValue::fromString(twoLines) } });
+        withValues[1] = JsonValue::fromObject(
+            { { "word", JsonValue::fromString("c") }, { "english_meaning", JsonValue::fromString(wide) } });
+        withValues[2] = JsonValue::fromObject(
+            { { "word", JsonValue::fromString("d") }, { "poem", JsonValue::fromString(twoLines) } });
         SADataSource source(withValues, state.visibleColumns(), &state);
 
         QCOMPARE(source.columnWidth(1), 110.0); // short texts: the floor of 50 + 60
@@ -220,8 +226,7 @@ private slots:
         QCOMPARE(source.headerData(2, Qt::Horizontal, SADataSource::ColumnWidthRole).toDouble(), 110.0);
 
         // A long heading is measured too.
-        SADataSource headed(
-            { JsonValue::fromObject({ { "word", JsonValue::fromString(wide) } }) }, { "poem" }, &state);
+        SADataSource headed({ JsonValue::fromObject({ { "word", JsonValue::fromString(wide) } }) }, { "poem" }, &state);
         QCOMPARE(headed.columnWidth(1), 700.0);
     }
 };

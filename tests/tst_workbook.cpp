@@ -212,12 +212,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("fill");
-        QTest::newRow("label") << "rowLabel" << "Word" << true << "#CCCCCC";
-        QTest::newRow("word") << "#abcdef#1" << "second" << true << "#ABCDEF";
-        QTest::newRow("two pieces") << "abcdef#1" << "abcdef#1" << false << "";
-        QTest::newRow("position not a number") << "#abcdef#x" << "first" << true << "#ABCDEF";
-        QTest::newRow("position beyond the list") << "#abcdef#9" << "(no word)" << true << "#ABCDEF";
-        QTest::newRow("colour not six digits") << "#abc#1" << "second" << true << "";
+        QTest::newRow("label") << "rowLabel"
+                               << "Word" << true << "#CCCCCC";
+        QTest::newRow("word") << "#abcdef#1"
+                              << "second" << true << "#ABCDEF";
+        QTest::newRow("two pieces") << "abcdef#1"
+                                    << "abcdef#1" << false << "";
+        QTest::newRow("position not a number") << "#abcdef#x"
+                                               << "first" << true << "#ABCDEF";
+        QTest::newRow("position beyond the list") << "#abcdef#9"
+                                                  << "(no word)" << true << "#ABCDEF";
+        QTest::newRow("colour not six digits") << "#abc#1"
+                                               << "second" << true << "";
     }
     void headingFor()
     {
@@ -225,7 +231,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, bold);
         QFETCH(QString, fill);
-        const auto heading = WorkbookExporter::headingFor(key, analysisOf(R"([{"word": "first"}, {"word": "second"}])"));
+        const auto heading
+            = WorkbookExporter::headingFor(key, analysisOf(R"([{"word": "first"}, {"word": "second"}])"));
         QCOMPARE(heading.text, text);
         QCOMPARE(heading.bold, bold);
         QCOMPARE(heading.fill, fill);

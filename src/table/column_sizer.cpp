@@ -15,10 +15,7 @@ ColumnSizer& ColumnSizer::shared()
     return sizer;
 }
 
-bool ColumnSizer::available()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool ColumnSizer::available() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 void ColumnSizer::_refreshFont()
 {

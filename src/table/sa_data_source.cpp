@@ -172,10 +172,7 @@ void SADataSource::_measure()
     }
 }
 
-int SADataSource::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_visibleKeys.size());
-}
+int SADataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_visibleKeys.size()); }
 
 int SADataSource::columnCount(const QModelIndex& parent) const
 {

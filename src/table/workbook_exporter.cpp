@@ -79,7 +79,7 @@ WorkbookExporter::Heading WorkbookExporter::headingFor(const QString& columnKey,
     Heading heading;
     heading.bold = true;
     heading.text = position >= 0 && position < analysis.size() ? SADataSource::headingOf(analysis[position])
-                                                              : QStringLiteral("(no word)");
+                                                               : QStringLiteral("(no word)");
     if (isSixHexDigits(pieces[1]))
         heading.fill = u'#' + pieces[1].toUpper();
     return heading;
@@ -152,8 +152,7 @@ bool WorkbookExporter::writeFile(const Table& table, const QString& path, QStrin
         const Heading heading = headingFor(table.columnKeys[column], table.analysis);
         keep(worksheet_write_string(
             sheet, 0, lxw_col_t(column), cellText(heading.text).constData(), headingFormat(heading)));
-        const double pixels
-            = column < table.columnWidths.size() ? table.columnWidths[column] : unmeasuredPixels;
+        const double pixels = column < table.columnWidths.size() ? table.columnWidths[column] : unmeasuredPixels;
         keep(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), sheetColumnWidth(pixels), nullptr));
     }
 
@@ -176,7 +175,8 @@ bool WorkbookExporter::writeFile(const Table& table, const QString& path, QStrin
     if (status == LXW_NO_ERROR)
         status = closed;
     if (status != LXW_NO_ERROR) {
-        setError(error, QStringLiteral("The workbook could not be written: %1").arg(QString::fromUtf8(lxw_strerror(status))));
+        setError(error,
+            QStringLiteral("The workbook could not be written: %1").arg(QString::fromUtf8(lxw_strerror(status))));
         return false;
     }
     return true;
@@ -200,8 +200,8 @@ QByteArray WorkbookExporter::toBytes(const Table& table, QString* error)
     return file.readAll();
 }
 
-QString WorkbookExporter::createXLSXFileName(const QString& book, const QString& part, const QString& section,
-    const QString& chapter, const QString& slokano)
+QString WorkbookExporter::createXLSXFileName(
+    const QString& book, const QString& part, const QString& section, const QString& chapter, const QString& slokano)
 {
     QString name = book;
     if (part != u"null")
