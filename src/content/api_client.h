@@ -1,14 +1,33 @@
 #pragma once
 
+#include "content_error.h"
 #include "content_settings.h"
 #include "shloka_collection.h"
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QUrl>
 #include <functional>
+#include <optional>
 
 // The only part of the reader that talks to the network: the local static site, the remote
 // content API and the dictionary service. Every failure is a ContentError.
+//
+// Every request: the complete address is shown through showApiUrl first (also when the request then
+// fails at once), then one GET with no request headers of our own (Qt adds Host, Connection,
+// Accept-Encoding, Accept-Language and User-Agent), no cookies, its own connection (not kept for
+// reuse), redirects followed at most 5 times, the transfer time limit settings().requestTimeoutMs;
+// success only on status 200; the whole body decoded as UTF-8 JSON whatever charset is declared;
+// the top-level type checked.
+//
+// Where the local base path goes (settings().siteOrigin):
+// - unset: nowhere; a local request fails at once with "No host specified in URI <address>";
+// - an http(s) URL: the site root, e.g. "http://host:8080" + "/books/data/books/books.json";
+// - a folder (or a file: URL): files below it; a missing file answers like status 404, and no address
+//   may leave the folder.
+// Level texts are inserted as they stand, each kept one path segment (see UrlComposer).
+// With no remote API or dictionary service configured, those operations fail at once with a message
+// naming the setting; there is no address then, so nothing is shown.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +49,31 @@ public:
         QString book, QString part, QString section, QString chapter, QString slokano);
     QCoro::Task<QList<JsonValue>> getDictionaryData(QString word);
 
+    // Failure texts (after "Exception: ") of the client's own failures besides the status messages.
+    static QString timeoutMessage(int timeoutMs, const QString& address);
+    static QString noHostMessage(const QString& address); // platform form, no "Exception: "
+    static const QString noRemoteApiMessage;
+    static const QString noDictionaryMessage;
+
 private:
+    struct Target {
+        QString address; // as shown; empty when there is none
+        QUrl url;
+        std::optional<ContentError> refusal; // fails the request after the address has been shown
+        bool missing = false; // a folder origin's file that cannot exist: answers like status 404
+    };
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        std::optional<ContentError> failure; // a broken or timed-out transfer after the status arrived
+    };
+
+    Target _localTarget(const QStringList& levels, const QString& fileName) const;
+    Target _remoteTarget(const QString& path) const;
+    Target _dictionaryTarget(const QString& word) const;
+    QCoro::Task<Answer> _get(Target target);
+    static QByteArray _bodyOf(const Answer& answer, const QString& statusMessage);
+
     AddressReporter _showApiUrl;
     ContentSettings _settings;
     QNetworkAccessManager _network;

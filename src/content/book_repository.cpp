@@ -1,0 +1,115 @@
+#include "book_repository.h"
+
+#include "console.h"
+#include "content_error.h"
+#include "json_fields.h"
+#include "url_composer.h"
+
+namespace {
+
+QString versePath(const QString& book, const QString& part, const QString& section, const QString& chapter)
+{
+    QString path = QStringLiteral("books/") + UrlComposer::segment(book);
+    if (!part.isEmpty())
+        path += QLatin1Char('/') + UrlComposer::segment(part);
+    if (!section.isEmpty())
+        path += QLatin1Char('/') + UrlComposer::segment(section);
+    return path + QLatin1Char('/') + UrlComposer::segment(chapter);
+}
+
+QString analysisPath(
+    const QString& book, const QString& part, const QString& section, const QString& chapter, const QString& slokano)
+{
+    QStringList levels;
+    for (const QString& level : { book, part, section, chapter, slokano })
+        levels << UrlComposer::segment(level);
+    return QStringLiteral("analysis/") + levels.join(QLatin1Char('/'));
+}
+
+QList<Book> toBooks(const QList<JsonValue>& elements)
+{
+    QList<Book> books;
+    books.reserve(elements.size());
+    for (const JsonValue& element : elements) {
+        books << Book::fromJson(element);
+    }
+    return books;
+}
+
+}
+
+BookRepository::BookRepository(ApiClient* client, QObject* parent)
+    : QObject(parent)
+    , _client(client)
+{
+}
+
+QCoro::Task<QList<Book>> BookRepository::fetchAllBooks()
+{
+    std::optional<QList<Book>> local;
+    try {
+        local = toBooks(co_await _client->fetchBooksJson());
+    } catch (const ContentError& error) {
+        Console::write(QStringLiteral("Local server fetch failed: %1. Falling back to remote.").arg(error.text()));
+    }
+    if (local)
+        co_return *local;
+
+    std::optional<ContentError> failure; // rethrown after the handler: never from inside it
+    try {
+        co_return toBooks(co_await _client->getJsonList(QStringLiteral("books")));
+    } catch (const ContentError& error) {
+        failure = error;
+    }
+    Console::write(QStringLiteral("Remote server fetch also failed: ") + failure->text());
+    throw *failure;
+}
+
+QCoro::Task<ShlokaCollection> BookRepository::fetchSlokams(
+    QString book, QString part, QString section, QString chapter)
+{
+    std::optional<ShlokaCollection> local;
+    try {
+        local = co_await _client->getSlokamsFromLocal(book, part, section, chapter);
+    } catch (const ContentError& error) {
+        Console::write(QStringLiteral("⚠️ Local Slokams fetch failed: %1 → falling back to remote.").arg(error.text()));
+    }
+    if (local)
+        co_return *local;
+
+    const JsonValue answer = co_await _client->getJsonMap(versePath(book, part, section, chapter));
+    const JsonValue shlokas = answer.value(QStringLiteral("shlokas"));
+    if (!shlokas.isArray())
+        JsonFields::throwMismatch(shlokas, QStringLiteral("List"), QStringLiteral("shlokas"));
+    ShlokaCollection collection;
+    for (const JsonValue& element : shlokas.elements()) {
+        collection.insert(Shloka::fromJson(element));
+    }
+    co_return collection;
+}
+
+QCoro::Task<AnalysisList> BookRepository::fetchShlokaAnalysis(
+    QString book, QString part, QString section, QString chapter, QString slokano)
+{
+    std::optional<AnalysisList> local;
+    try {
+        local = co_await _client->getSlokaAnalysisFromLocal(book, part, section, chapter, slokano);
+    } catch (const ContentError& error) {
+        Console::write(
+            QStringLiteral("⚠️ Local analysis.json fetch failed: %1 → falling back to remote.").arg(error.text()));
+    }
+    if (local)
+        co_return *local;
+    co_return co_await _client->getJsonList(analysisPath(book, part, section, chapter, slokano));
+}
+
+QCoro::Task<QList<DictionaryEntry>> BookRepository::fetchDictionaryEntries(QString word)
+{
+    const QList<JsonValue> elements = co_await _client->getDictionaryData(word);
+    QList<DictionaryEntry> entries;
+    entries.reserve(elements.size());
+    for (const JsonValue& element : elements) {
+        entries << DictionaryEntry::fromJson(element);
+    }
+    co_return entries;
+}
