@@ -37,10 +37,8 @@ Column {
                 wrapMode: Text.Wrap
                 color: "#1c1b1f"
             }
-            Label {
-                text: "\u25BE"
-                font.pixelSize: 18
-                color: "#49454f"
+            MobileIcon {
+                name: "expandMore"
                 rotation: entry.expanded ? 180 : 0
             }
         }

@@ -1,7 +1,7 @@
 import QtQuick
 
 // A small line icon drawn in place, so the mobile screens need no image files.
-// name: "book", "menuBook", "bookOutlined", "arrowBack", "home", "table", "chart".
+// name: "book", "menuBook", "bookOutlined", "expandMore", "arrowBack", "home", "table", "chart".
 Canvas {
     id: icon
 
@@ -51,6 +51,13 @@ Canvas {
                 ctx.moveTo(12, 6.5);
                 ctx.lineTo(12, 19);
             }
+            ctx.stroke();
+            break;
+        case "expandMore":
+            ctx.beginPath();
+            ctx.moveTo(6, 9);
+            ctx.lineTo(12, 15);
+            ctx.lineTo(18, 9);
             ctx.stroke();
             break;
         case "arrowBack":
