@@ -222,6 +222,8 @@ private slots:
                                                << "first" << true << "#ABCDEF";
         QTest::newRow("position beyond the list") << "#abcdef#9"
                                                   << "(no word)" << true << "#ABCDEF";
+        QTest::newRow("colour holding #") << "#abcdef#x#1"
+                                          << "second" << true << "#ABCDEF";
         QTest::newRow("colour not six digits") << "#abc#1"
                                                << "second" << true << "";
     }

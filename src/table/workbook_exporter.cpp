@@ -73,7 +73,9 @@ WorkbookExporter::Heading WorkbookExporter::headingFor(const QString& columnKey,
     if (pieces.size() <= 2)
         return { columnKey, false, QString() };
     bool ok = false;
-    qlonglong position = pieces[2].toLongLong(&ok, 10);
+    // The key ends with "#<position>": with a well-formed colour that is the third piece; a colour
+    // that itself holds "#" pushes it further, and the last piece still names the word.
+    qlonglong position = (pieces.size() == 3 ? pieces[2] : pieces.last()).toLongLong(&ok, 10);
     if (!ok)
         position = 0;
     Heading heading;

@@ -33,7 +33,8 @@ public:
     };
     // The heading cell of a column key: "rowLabel" -> "Word", bold, #CCCCCC. Another key split at
     // "#": two pieces or fewer keep the key as text (no fill, not bold); three or more take the word
-    // at the position in the third piece (decimal, 0 when it is not a number) -> its "word" or
+    // at the position in the third piece (the last piece when there are more than three, since a
+    // colour holding "#" must not name another word; decimal, 0 when it is not a number) -> its "word" or
     // "(no word)", bold, filled with "#" + the second piece. A position beyond the list heads
     // "(no word)". A second piece that is not six hexadecimal digits gives no fill, since the
     // writer cannot take it as a colour.
