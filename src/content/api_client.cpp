@@ -165,7 +165,6 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
     request.setTransferTimeout(_settings.requestTimeoutMs);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Connection", "close");
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_network.get(request));
     co_await reply.get();

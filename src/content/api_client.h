@@ -15,8 +15,7 @@
 //
 // Every request: the complete address is shown through showApiUrl first (also when the request then
 // fails at once), then one GET with no request headers of our own (Qt adds Host, Connection,
-// Accept-Encoding, Accept-Language and User-Agent), no cookies, its own connection (not kept for
-// reuse), redirects followed at most 5 times, the transfer time limit settings().requestTimeoutMs;
+// Accept-Encoding, Accept-Language and User-Agent), no cookies, redirects followed at most 5 times, the transfer time limit settings().requestTimeoutMs;
 // success only on status 200; the whole body decoded as UTF-8 JSON whatever charset is declared;
 // the top-level type checked.
 //

@@ -184,7 +184,6 @@ void LoopbackServer::_read(QTcpSocket* socket)
             request.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
     }
     _requests.append(request);
-    if (qEnvironmentVariableIsSet("LOOPBACK_DEBUG")) qWarning() << "req" << request.target << socket->peerPort() << buffer.size();
     emit requestReceived();
     _answer(socket, request);
 }
@@ -250,6 +249,5 @@ void LoopbackServer::_send(QTcpSocket* socket, const Reply& reply)
     socket->write(head);
     if (!bodyless)
         socket->write(reply.body);
-    if (qEnvironmentVariableIsSet("LOOPBACK_LATE")) { QPointer<QTcpSocket> g(socket); QTimer::singleShot(300, this, [g]{ if (g) g->disconnectFromHost(); }); return; }
     socket->disconnectFromHost(); // after the pending bytes have been written
 }
