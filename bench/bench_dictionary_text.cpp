@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -49,6 +52,13 @@ QString realisticMeaning(qsizetype targetSize)
 
 int main()
 {
+#if defined(__GLIBC__)
+    // Keep large buffers on the heap and reuse them, so the figures measure the scanners and
+    // not the kernel faulting in fresh pages for every multi-megabyte string (which, on a
+    // virtual machine, costs more than the scan and jumps where glibc switches to mmap).
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     const EntityDecoder decoder;
 
     const QString meaning = realisticMeaning(20 * 1024);
@@ -72,23 +82,24 @@ int main()
     };
     const qsizetype megabyte = 1 << 20;
     std::printf("\ninput of repeated units, sizes in characters; median of 5 runs\n");
-    std::printf("%-12s %-9s %10s %10s %10s %8s %8s\n", "unit", "routine", "1 M (ms)", "2 M (ms)", "4 M (ms)",
-        "2M/1M", "4M/2M");
+    std::printf("%-12s %-9s %10s %10s %10s %10s %7s %7s %7s\n", "unit", "routine", "1 M (ms)", "2 M (ms)",
+        "4 M (ms)", "8 M (ms)", "2M/1M", "4M/2M", "8M/4M");
     for (const Pattern& pattern : patterns) {
-        double decodeMs[3];
-        double formatMsBySize[3];
-        for (int k = 0; k < 3; ++k) {
+        double decodeMs[4];
+        double formatMsBySize[4];
+        for (int k = 0; k < 4; ++k) {
             const qsizetype size = megabyte << k;
             QString input = pattern.unit.repeated(size / pattern.unit.size() + 1);
             input.truncate(size);
             decodeMs[k] = medianMs(5, [&] { sink += decoder.convert(input).size(); });
             formatMsBySize[k] = medianMs(5, [&] { sink += MeaningFormatter::parseMeaning(input).size(); });
         }
-        std::printf("%-12s %-9s %10.2f %10.2f %10.2f %8.2f %8.2f\n", pattern.label, "decode", decodeMs[0],
-            decodeMs[1], decodeMs[2], decodeMs[1] / decodeMs[0], decodeMs[2] / decodeMs[1]);
-        std::printf("%-12s %-9s %10.2f %10.2f %10.2f %8.2f %8.2f\n", pattern.label, "format", formatMsBySize[0],
-            formatMsBySize[1], formatMsBySize[2], formatMsBySize[1] / formatMsBySize[0],
-            formatMsBySize[2] / formatMsBySize[1]);
+        const auto row = [&](const char* routine, const double* ms) {
+            std::printf("%-12s %-9s %10.2f %10.2f %10.2f %10.2f %7.2f %7.2f %7.2f\n", pattern.label, routine, ms[0],
+                ms[1], ms[2], ms[3], ms[1] / ms[0], ms[2] / ms[1], ms[3] / ms[2]);
+        };
+        row("decode", decodeMs);
+        row("format", formatMsBySize);
     }
     std::printf("\n(checksum %lld)\n", static_cast<long long>(sink));
     return 0;

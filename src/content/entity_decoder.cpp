@@ -132,8 +132,7 @@ QString EntityDecoder::convert(const QString& text) const
         return text;
     const auto* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    QString out;
-    out.reserve(n);
+    QString out; // allocated at the first reference
     qsizetype copied = 0;
     while (i < n) {
         if (s[i] != u'&') {
@@ -147,11 +146,15 @@ QString EntityDecoder::convert(const QString& text) const
             ++i;
             continue;
         }
+        if (copied == 0)
+            out.reserve(n);
         out.append(text.constData() + copied, i - copied);
         out.append(reinterpret_cast<const QChar*>(replacement.units), replacement.length);
         i += consumed;
         copied = i;
     }
+    if (copied == 0)
+        return text; // no reference: the text as it is, without a copy
     out.append(text.constData() + copied, n - copied);
     return out;
 }

@@ -48,6 +48,12 @@ QString MeaningFormatter::collapseWhiteSpace(const QString& text)
 {
     const qsizetype n = text.size();
     const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    // Unchanged unless some white space is not a lone space.
+    qsizetype first = 0;
+    while (first < n && !(isWhiteSpace(in[first]) && (in[first] != u' ' || (first + 1 < n && isWhiteSpace(in[first + 1])))))
+        ++first;
+    if (first == n)
+        return text;
     QString out(n, Qt::Uninitialized);
     auto* const begin = reinterpret_cast<char16_t*>(out.data());
     char16_t* o = begin;
