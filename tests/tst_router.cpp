@@ -59,7 +59,7 @@ private slots:
 
     void stackOperations()
     {
-        Router router;
+        Router router(nullptr);
         QSignalSpy spy(&router, &Router::navigated);
         QCOMPARE(router.currentPath(), QStringLiteral("/"));
 

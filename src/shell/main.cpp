@@ -1,7 +1,92 @@
+#include "shell/deployment_settings.h"
+#include "shell/screenshot.h"
+#include "shell/service_registry.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+const QUrl mainQml(QStringLiteral("qrc:/Quilloras/qml/Main.qml"));
+constexpr int defaultWidth = 1280;
+constexpr int defaultHeight = 800;
+
+// The stored window geometry, when it still fits on one of the screens.
+QRect storedGeometry()
+{
+    QSettings settings;
+    const QRect rect = settings.value(QStringLiteral("window/geometry")).toRect();
+    if (!rect.isValid() || rect.width() < 200 || rect.height() < 200)
+        return {};
+    return QGuiApplication::screenAt(rect.center()) ? rect : QRect(QPoint(), rect.size());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilloras"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    const QString bundledSite = DeploymentSettings::locateBundledSite(QCoreApplication::applicationDirPath());
+    const DeploymentSettings deployment = DeploymentSettings::fromCommandLine(
+        QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(), bundledSite);
+    if (deployment.helpRequested) {
+        std::fputs(qPrintable(deployment.helpText), stdout);
+        return 0;
+    }
+    if (!deployment.ok()) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(deployment.errorText), qPrintable(deployment.helpText));
+        return 2;
+    }
+
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    registry.configure(deployment.content);
+    registry.bootstrap();
+
+    const bool screenshot = !deployment.screenshotFile.isEmpty();
+    // A screenshot is taken at the given size (or the default), never at a remembered one.
+    QRect geometry = screenshot ? QRect() : storedGeometry();
+    if (deployment.windowSize.isValid())
+        geometry = QRect(geometry.topLeft(), deployment.windowSize);
+    if (!geometry.isValid())
+        geometry = QRect(0, 0, defaultWidth, defaultHeight);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/")); // the views' module lives at qrc:/Quilloras
+    engine.setInitialProperties({ { QStringLiteral("width"), geometry.width() },
+        { QStringLiteral("height"), geometry.height() } });
+    engine.load(mainQml);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    if (!geometry.topLeft().isNull())
+        window->setPosition(geometry.topLeft());
+
+    if (screenshot) {
+        auto* shot = new Screenshot(
+            window, [window] { return window->grabWindow(); }, deployment.screenshotFile, &app);
+        shot->start();
+        return QGuiApplication::exec();
+    }
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [window] {
+        QSettings settings;
+        settings.setValue(QStringLiteral("window/geometry"), QRect(window->position(), window->size()));
+    });
+    return QGuiApplication::exec();
 }

@@ -10,7 +10,7 @@ Router::Router(QObject* parent)
 
 Router& Router::instance()
 {
-    static Router* router = new Router; // lives until the process ends
+    static Router* router = new Router(nullptr); // lives until the process ends
     return *router;
 }
 

@@ -18,7 +18,7 @@ class Router : public QObject {
     Q_PROPERTY(QStringList stack READ stack NOTIFY stackChanged)
 
 public:
-    explicit Router(QObject* parent = nullptr);
+    explicit Router(QObject* parent); // no default: QML must use create()
     static Router& instance(); // the process-wide router the views use
     static Router* create(QQmlEngine*, QJSEngine*);
 

@@ -10,7 +10,7 @@ QString screenTypeText(ScreenType type)
 
 ScreenTypeHelper* ScreenTypeHelper::create(QQmlEngine*, QJSEngine*)
 {
-    static ScreenTypeHelper* helper = new ScreenTypeHelper;
+    static ScreenTypeHelper* helper = new ScreenTypeHelper(nullptr);
     QJSEngine::setObjectOwnership(helper, QJSEngine::CppOwnership);
     return helper;
 }

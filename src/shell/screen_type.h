@@ -21,7 +21,7 @@ class ScreenTypeHelper : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    explicit ScreenTypeHelper(QObject* parent) : QObject(parent) {}
     static ScreenTypeHelper* create(QQmlEngine*, QJSEngine*);
 
     // mobile also at exactly 800 and when the width is not a number.

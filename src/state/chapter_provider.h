@@ -9,8 +9,8 @@ class QJSEngine;
 // Offered with the other content holders; it holds no state and offers no operations.
 class ChapterProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
+    // second instance with the default constructor instead of calling create()).
 
 public:
     explicit ChapterProvider(QObject* parent = nullptr);

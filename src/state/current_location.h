@@ -12,8 +12,8 @@ class QJSEngine;
 // changed() is emitted after every write that changes a value.
 class CurrentLocation : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
+    // second instance with the default constructor instead of calling create()).
     Q_PROPERTY(QString currentBook READ currentBook WRITE setCurrentBook NOTIFY changed)
     Q_PROPERTY(QString currentPart READ currentPart WRITE setCurrentPart NOTIFY changed)
     Q_PROPERTY(QString currentSection READ currentSection WRITE setCurrentSection NOTIFY changed)

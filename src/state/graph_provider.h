@@ -10,8 +10,8 @@ class QJSEngine;
 // be created once the book repository is set.
 class GraphProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
+    // second instance with the default constructor instead of calling create()).
 
 public:
     explicit GraphProvider(QObject* parent = nullptr);

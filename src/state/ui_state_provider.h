@@ -14,8 +14,8 @@ class QJSEngine;
 // Every change is announced by one emission of changed(), synchronously, after the change.
 class UIStateProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
+    // second instance with the default constructor instead of calling create()).
     Q_PROPERTY(QString selectedChapter READ selectedChapter NOTIFY changed)
     Q_PROPERTY(QString selectedSlokaNo READ selectedSlokaNo NOTIFY changed)
     Q_PROPERTY(bool isLeftCollapsed READ isLeftCollapsed WRITE setIsLeftCollapsed NOTIFY changed)

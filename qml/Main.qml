@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quilloras
+import Quilloras.Core
+
+// The root view: theme, title, and the page stack that follows the router.
+ApplicationWindow {
+    id: window
+
+    readonly property alias pages: pages
+
+    // Shows a short message at the bottom of the window, behind any open dialog.
+    function showToast(text, duration) {
+        toast.duration = duration > 0 ? duration : 4000;
+        toast.show(text);
+    }
+
+    // {url, properties} of the page for a path; the "not found" page for an unknown one.
+    function pageFor(path) {
+        const m = Router.match(path);
+        switch (m.route) {
+        case "/":
+            return { item: Qt.resolvedUrl("desktop/DeviceDetection.qml"), properties: {} };
+        case "/books":
+            return { item: Qt.resolvedUrl("mobile/BooksScreen.qml"), properties: {} };
+        case "/slokams":
+            return { item: Qt.resolvedUrl("mobile/SlokamScreen.qml"), properties: {} };
+        case "/analysis":
+            return { item: Qt.resolvedUrl("mobile/AnalysisScreen.qml"), properties: {} };
+        case "/dictionary/:word":
+            return { item: Qt.resolvedUrl("mobile/DictionaryScreen.qml"), properties: { word: m.word } };
+        default:
+            return { item: notFound, properties: { path: path } };
+        }
+    }
+
+    title: "Quilloras"
+    width: 1280
+    height: 800
+    visible: true
+    locale: Qt.locale("en_US")
+    font.family: "Noto Sans"
+
+    Material.theme: Material.Light
+    Material.primary: Material.Indigo
+    Material.accent: Material.Indigo
+
+    StackView {
+        id: pages
+        objectName: "pages"
+        anchors.fill: parent
+
+        Component.onCompleted: {
+            const page = window.pageFor(Router.currentPath);
+            pages.push(page.item, page.properties, StackView.Immediate);
+        }
+    }
+
+    Connections {
+        target: Router
+        function onNavigated(operation, path) {
+            const page = window.pageFor(path);
+            if (operation === "go")
+                pages.replace(null, page.item, page.properties, StackView.Immediate);
+            else if (operation === "push")
+                pages.push(page.item, page.properties);
+            else if (operation === "pop" && pages.depth > 1)
+                pages.pop();
+        }
+    }
+
+    Component {
+        id: notFound
+        Page {
+            property string path: ""
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Page not found"
+                    font.pixelSize: 22
+                }
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: parent.parent.path
+                    textFormat: Text.PlainText
+                    opacity: 0.6
+                }
+                Button {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Back to the library"
+                    onClicked: Router.go("/")
+                }
+            }
+        }
+    }
+
+    Toast {
+        id: toast
+        objectName: "windowToast"
+        parent: window.contentItem
+    }
+}

@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras.Core
+
+// The content of a dictionary view, shared by the desktop dialog and the mobile screen:
+// a spinner while the lookup runs, "Error: " + message in red, "No dictionary entries found.",
+// or one tab per entry (labelled with the entry's dictionary) over one meaning page each.
+// `lookup` is the view's DictionaryLookup.
+Item {
+    id: tabs
+
+    property DictionaryLookup lookup: null
+    readonly property bool _loading: lookup !== null && lookup.isLoading
+    readonly property string _error: lookup !== null && lookup.errorMessage ? lookup.errorMessage : ""
+    readonly property var _entries: lookup !== null && lookup.hasEntries ? lookup.entries : []
+    readonly property string state_: _loading ? "loading" : (_error !== "" ? "error"
+                                     : (_entries.length === 0 ? "empty" : "entries"))
+    property alias currentIndex: swipe.currentIndex
+
+    // Copies entry `index` and shows the short message at the bottom of the window.
+    function copyEntry(index) {
+        if (!lookup || !lookup.copyEntry(index))
+            return;
+        const w = tabs.Window.window;
+        if (w && typeof w.showToast === "function")
+            w.showToast("Copied to clipboard!", 4000);
+        else
+            localToast.show("Copied to clipboard!");
+    }
+
+    BusyIndicator {
+        objectName: "dictionarySpinner"
+        anchors.centerIn: parent
+        visible: tabs.state_ === "loading"
+        running: visible
+    }
+
+    Label {
+        objectName: "dictionaryError"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 32)
+        visible: tabs.state_ === "error"
+        text: "Error: " + tabs._error
+        color: "red"
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    Label {
+        objectName: "dictionaryEmpty"
+        anchors.centerIn: parent
+        visible: tabs.state_ === "empty"
+        text: "No dictionary entries found."
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: tabs.state_ === "entries"
+
+        Rectangle {
+            id: barBackground
+            Layout.fillWidth: true
+            implicitHeight: bar.implicitHeight + 8
+            readonly property color primary: Material.primary
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(barBackground.primary.r, barBackground.primary.g, barBackground.primary.b, 204 / 255) }
+                GradientStop { position: 1; color: Qt.rgba(barBackground.primary.r, barBackground.primary.g, barBackground.primary.b, 150 / 255) }
+            }
+
+            TabBar {
+                id: bar
+                objectName: "dictionaryTabBar"
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 4
+                anchors.bottomMargin: 4
+                currentIndex: swipe.currentIndex
+                background: Item {}
+                Material.accent: "transparent"
+
+                Repeater {
+                    model: tabs._entries
+                    TabButton {
+                        id: tabButton
+                        required property var modelData
+                        required property int index
+                        objectName: "dictionaryTab" + index
+                        text: modelData.dict
+                        width: implicitWidth
+                        padding: 12
+                        contentItem: Label {
+                            text: tabButton.text
+                            color: "white"
+                            opacity: tabButton.checked ? 1.0 : 0.7
+                            font.bold: tabButton.checked
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            radius: 20
+                            color: tabButton.checked ? Qt.rgba(1, 1, 1, 0.24) : "transparent"
+                        }
+                        onClicked: swipe.currentIndex = index
+                    }
+                }
+            }
+        }
+
+        SwipeView {
+            id: swipe
+            objectName: "dictionaryPages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            currentIndex: bar.currentIndex
+
+            Repeater {
+                model: tabs._entries
+                ScrollView {
+                    id: page
+                    required property var modelData
+                    required property int index
+                    clip: true
+                    contentWidth: availableWidth
+
+                    ColumnLayout {
+                        width: page.availableWidth
+                        spacing: 0
+
+                        TextEdit {
+                            objectName: "entryWord"
+                            Layout.fillWidth: true
+                            Layout.margins: 16
+                            Layout.bottomMargin: 0
+                            text: page.modelData.decodedWord
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            horizontalAlignment: TextEdit.AlignHCenter
+                            font.pixelSize: 28
+                            color: Material.foreground
+                        }
+                        Item { implicitHeight: 20 }
+                        TextEdit {
+                            objectName: "entryMeaning"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            readonly property string plain: page.modelData.formattedMeaning
+                            // Rich text only to get a line height of 1.5; the meaning is escaped.
+                            text: "<div style=\"line-height:150%; white-space:pre-wrap\">"
+                                  + plain.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                                         .replace(/\n/g, "<br>")
+                                  + "</div>"
+                            textFormat: TextEdit.RichText
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            font.pixelSize: 16
+                            color: Material.foreground
+                        }
+                        Item { implicitHeight: 12 }
+                        Button {
+                            id: copyButton
+                            objectName: "copyButton" + page.index
+                            Layout.alignment: Qt.AlignRight
+                            Layout.rightMargin: 16
+                            Layout.bottomMargin: 16
+                            text: "Copy"
+                            highlighted: true
+                            contentItem: Row {
+                                spacing: 8
+                                IconGlyph {
+                                    kind: "copy"
+                                    width: 18
+                                    height: 18
+                                    color: "white"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                                Label {
+                                    text: copyButton.text
+                                    color: "white"
+                                    font: copyButton.font
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                            }
+                            onClicked: tabs.copyEntry(page.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Toast {
+        id: localToast
+        duration: 4000
+    }
+}

@@ -1,0 +1,87 @@
+import QtQuick
+
+// A small line icon drawn on a canvas (the style ships no icon set).
+// kind: "chevronLeft", "chevronRight", "expandMore", "expandLess", "book", "library",
+// "openBook", "eye", "eyeOff", "download", "copy", "close".
+Canvas {
+    id: glyph
+
+    property string kind: ""
+    property color color: "#424242"
+    property real lineWidth: 2
+
+    implicitWidth: 24
+    implicitHeight: 24
+
+    onKindChanged: requestPaint()
+    onColorChanged: requestPaint()
+    onWidthChanged: requestPaint()
+    onHeightChanged: requestPaint()
+
+    onPaint: {
+        const ctx = getContext("2d");
+        ctx.reset();
+        const s = Math.min(width, height) / 24;
+        ctx.save();
+        ctx.translate((width - 24 * s) / 2, (height - 24 * s) / 2);
+        ctx.scale(s, s);
+        ctx.strokeStyle = color;
+        ctx.fillStyle = color;
+        ctx.lineWidth = lineWidth;
+        ctx.lineCap = "round";
+        ctx.lineJoin = "round";
+        ctx.beginPath();
+        switch (kind) {
+        case "chevronLeft":
+            ctx.moveTo(15, 5); ctx.lineTo(8, 12); ctx.lineTo(15, 19);
+            break;
+        case "chevronRight":
+            ctx.moveTo(9, 5); ctx.lineTo(16, 12); ctx.lineTo(9, 19);
+            break;
+        case "expandMore":
+            ctx.moveTo(6, 9); ctx.lineTo(12, 15); ctx.lineTo(18, 9);
+            break;
+        case "expandLess":
+            ctx.moveTo(6, 15); ctx.lineTo(12, 9); ctx.lineTo(18, 15);
+            break;
+        case "book":
+            ctx.rect(6, 3, 13, 18);
+            ctx.moveTo(9, 3); ctx.lineTo(9, 21);
+            break;
+        case "library":
+            ctx.rect(3, 4, 4, 16);
+            ctx.rect(9, 4, 4, 16);
+            ctx.moveTo(15, 5); ctx.lineTo(18.5, 4); ctx.lineTo(22, 19); ctx.lineTo(18.5, 20); ctx.closePath();
+            break;
+        case "openBook":
+            ctx.moveTo(12, 7); ctx.lineTo(12, 20);
+            ctx.moveTo(12, 7); ctx.quadraticCurveTo(7, 4, 2, 6); ctx.lineTo(2, 18);
+            ctx.quadraticCurveTo(7, 16, 12, 20); ctx.quadraticCurveTo(17, 16, 22, 18);
+            ctx.lineTo(22, 6); ctx.quadraticCurveTo(17, 4, 12, 7);
+            break;
+        case "eye":
+        case "eyeOff":
+            ctx.moveTo(2, 12); ctx.quadraticCurveTo(12, 2, 22, 12); ctx.quadraticCurveTo(12, 22, 2, 12);
+            ctx.moveTo(15, 12); ctx.arc(12, 12, 3, 0, 2 * Math.PI);
+            if (kind === "eyeOff") {
+                ctx.moveTo(4, 3); ctx.lineTo(20, 21);
+            }
+            break;
+        case "download":
+            ctx.moveTo(12, 3); ctx.lineTo(12, 15);
+            ctx.moveTo(7, 10); ctx.lineTo(12, 15); ctx.lineTo(17, 10);
+            ctx.moveTo(4, 20); ctx.lineTo(20, 20);
+            break;
+        case "copy":
+            ctx.rect(8, 8, 12, 13);
+            ctx.moveTo(5, 16); ctx.lineTo(4, 16); ctx.lineTo(4, 3); ctx.lineTo(15, 3); ctx.lineTo(15, 5);
+            break;
+        case "close":
+            ctx.moveTo(6, 6); ctx.lineTo(18, 18);
+            ctx.moveTo(18, 6); ctx.lineTo(6, 18);
+            break;
+        }
+        ctx.stroke();
+        ctx.restore();
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras
+import Quilloras.Core
+
+// A modal dialog that looks one word up in the dictionary service and shows one tab per entry.
+// Open it with open(); it looks the word up once after its first frame and destroys itself when
+// closed (a lookup still running is dropped).
+Dialog {
+    id: dialog
+
+    property string word: ""
+    property bool destroyOnClose: true
+    readonly property DictionaryLookup lookup: dictLookup
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? parent.width * 0.7 : 560
+    height: parent ? parent.height * 0.75 : 450
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    padding: 0
+    topPadding: 0
+    bottomPadding: 0
+    Material.elevation: 8
+
+    background: Rectangle {
+        radius: 16
+        color: dialog.Material.dialogColor
+    }
+
+    header: Rectangle {
+        id: titleBar
+        implicitHeight: titleRow.implicitHeight + 24
+        radius: 16
+        readonly property color primary: dialog.Material.primary
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: titleBar.primary }
+            GradientStop { position: 1; color: Qt.rgba(titleBar.primary.r, titleBar.primary.g, titleBar.primary.b, 180 / 255) }
+        }
+        // Square bottom corners.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            gradient: titleBar.gradient
+        }
+
+        RowLayout {
+            id: titleRow
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+
+            Label {
+                objectName: "dictionaryTitle"
+                Layout.fillWidth: true
+                text: "Dictionary for \"" + dialog.word + "\""
+                textFormat: Text.PlainText
+                color: "white"
+                font.bold: true
+                font.pixelSize: 16
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            RoundButton {
+                objectName: "dictionaryClose"
+                implicitWidth: 48
+                implicitHeight: 48
+                flat: true
+                padding: 0
+                contentItem: IconGlyph {
+                    kind: "close"
+                    color: "white"
+                }
+                onClicked: dialog.close()
+            }
+        }
+    }
+
+    contentItem: DictionaryTabs {
+        id: tabs
+        lookup: dictLookup
+    }
+
+    DictionaryLookup {
+        id: dictLookup
+        word: dialog.word
+    }
+
+    // The lookup starts after the first frame of the opened dialog.
+    Timer {
+        id: startTimer
+        interval: 0
+        onTriggered: if (dialog.opened) dictLookup.start()
+    }
+
+    onOpened: startTimer.start()
+    onClosed: {
+        dictLookup.close();
+        if (destroyOnClose)
+            Qt.callLater(dialog.destroy);
+    }
+}

@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras
+import Quilloras.Core
+
+// The book panel: the library as a tree of books, parts, sections and chapters. Opening a
+// chapter records the location, loads its verses, opens the verse panel and collapses this one.
+Pane {
+    id: panel
+
+    // isLeftCollapsed is written without an announcement, so the panel keeps its own copy and
+    // refreshes it after every announcement of the UI state and after its own writes.
+    property bool collapsed: false
+    readonly property real windowWidth: Window.window ? Window.window.width : 1280
+    readonly property alias treeModel: tree
+
+    function refresh() { collapsed = UIStateProvider.isLeftCollapsed; }
+    function toggleCollapsed() {
+        UIStateProvider.isLeftCollapsed = !collapsed;
+        refresh();
+    }
+    function openChapter(row) {
+        const loc = tree.locationOf(row);
+        if (loc.chapter === undefined)
+            return;
+        CurrentLocation.currentBook = loc.book;
+        CurrentLocation.currentPart = loc.part;
+        CurrentLocation.currentSection = loc.section;
+        CurrentLocation.currentChapter = loc.chapter;
+        ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                   CurrentLocation.currentSection, CurrentLocation.currentChapter);
+        UIStateProvider.selectChapter(loc.chapter);
+        UIStateProvider.isRightCollapsed = false;
+        UIStateProvider.isLeftCollapsed = true;
+        refresh();
+    }
+
+    // 72 collapsed, a fifth of the window expanded; the layout gives the panel this width.
+    property real shownWidth: collapsed ? 72 : 0.2 * windowWidth
+    Behavior on shownWidth { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+    padding: 0
+    clip: true
+    Material.elevation: 2
+
+    Component.onCompleted: refresh()
+    Connections {
+        target: UIStateProvider
+        function onChanged() { panel.refresh() }
+    }
+
+    BookTreeModel { id: tree }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            Material.background: "white"
+            Material.foreground: "#212121"
+            Material.elevation: 0
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: panel.collapsed ? 0 : 12
+                Label {
+                    objectName: "leftHeading"
+                    visible: !panel.collapsed
+                    Layout.fillWidth: true
+                    text: "Quilloras Library"
+                    font.bold: true
+                    font.pixelSize: 16
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                ToolButton {
+                    objectName: "leftCollapse"
+                    Layout.alignment: panel.collapsed ? Qt.AlignHCenter : Qt.AlignRight
+                    contentItem: IconGlyph { kind: panel.collapsed ? "chevronRight" : "chevronLeft" }
+                    onClicked: panel.toggleCollapsed()
+                }
+            }
+        }
+
+        Item {
+            objectName: "bookTree"
+            visible: !panel.collapsed
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "booksSpinner"
+                anchors.centerIn: parent
+                visible: BookProvider.isLoading
+                running: visible
+            }
+            Label {
+                objectName: "booksError"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 16)
+                visible: !BookProvider.isLoading && BookProvider.hasError
+                text: "Error: " + BookProvider.errorMessage
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Label {
+                objectName: "noBooks"
+                anchors.centerIn: parent
+                visible: !BookProvider.isLoading && !BookProvider.hasError && !BookProvider.hasBooks
+                text: "No books available"
+            }
+
+            ListView {
+                id: treeList
+                objectName: "bookTreeList"
+                anchors.fill: parent
+                visible: !BookProvider.isLoading && !BookProvider.hasError && BookProvider.hasBooks
+                clip: true
+                model: tree
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Item {
+                    id: entry
+                    required property int index
+                    required property string kind
+                    required property int depth
+                    required property string title
+                    required property bool flat
+                    required property bool expanded
+                    required property string chapter
+                    readonly property bool isChapter: kind === "chapter"
+                    readonly property bool isGroup: kind === "book" || kind === "part" || kind === "section"
+                    readonly property int indent: 12 + depth * 16
+                    objectName: "treeRow_" + kind + "_" + title
+
+                    width: ListView.view.width
+                    height: isChapter ? chapterCard.height + 4
+                          : isGroup ? groupTile.implicitHeight
+                          : kind === "emptyParts" ? missing.implicitHeight + 16 : 0
+
+                    ItemDelegate {
+                        id: groupTile
+                        visible: entry.isGroup
+                        width: parent.width
+                        leftPadding: entry.indent
+                        onClicked: tree.toggle(entry.index)
+                        contentItem: RowLayout {
+                            spacing: 12
+                            IconGlyph { kind: entry.kind === "book" && entry.flat ? "book" : "library" }
+                            Label {
+                                Layout.fillWidth: true
+                                text: entry.title
+                                elide: Text.ElideRight
+                            }
+                            IconGlyph { kind: entry.expanded ? "expandLess" : "expandMore" }
+                        }
+                    }
+
+                    Label {
+                        id: missing
+                        visible: entry.kind === "emptyParts"
+                        x: entry.indent
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "book is missing parts"
+                    }
+
+                    Pane {
+                        id: chapterCard
+                        visible: entry.isChapter
+                        x: entry.indent
+                        y: 2
+                        width: parent.width - entry.indent - 8
+                        padding: 0
+                        Material.elevation: 1
+                        readonly property bool chosen: entry.chapter === UIStateProvider.selectedChapter
+                        objectName: chosen ? "chosenChapter" : "chapterCard"
+                        background: Rectangle {
+                            radius: 4
+                            color: chapterCard.chosen ? Material.color(Material.Amber) : "white"
+                            border.color: "#E0E0E0"
+                        }
+                        ItemDelegate {
+                            width: parent.width
+                            onClicked: panel.openChapter(entry.index)
+                            contentItem: RowLayout {
+                                spacing: 12
+                                IconGlyph { kind: "openBook" }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: entry.title
+                                    horizontalAlignment: entry.flat ? Text.AlignHCenter : Text.AlignLeft
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        VerticalTextDisplay {
+            objectName: "leftVertical"
+            visible: panel.collapsed
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            text: "BOOKS & CHAPTERS"
+        }
+        Item {
+            visible: panel.collapsed
+            Layout.fillHeight: true
+        }
+    }
+}

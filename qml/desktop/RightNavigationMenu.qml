@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras
+import Quilloras.Core
+
+// The verse panel: the verses of the open chapter. Choosing one records it, loads its analysis
+// and collapses the panel about 100 ms later.
+Pane {
+    id: panel
+
+    property bool collapsePending: false
+    readonly property bool collapsed: UIStateProvider.isRightCollapsed
+    readonly property real windowWidth: Window.window ? Window.window.width : 1280
+
+    function chooseVerse(slokano) {
+        CurrentLocation.currentSlokaNo = slokano;
+        AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                      CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                      CurrentLocation.currentSlokaNo);
+        UIStateProvider.selectSloka(slokano);
+        collapsePending = true;
+    }
+    // Runs after each announcement of the UI state, once the handler that caused it has ended.
+    function _checkCollapse() {
+        if (!collapsePending)
+            return;
+        collapsePending = false;
+        collapseTimer.start();
+    }
+
+    // 72 collapsed, a fifth of the window expanded; the layout gives the panel this width.
+    property real shownWidth: collapsed ? 72 : 0.2 * windowWidth
+    Behavior on shownWidth { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+    padding: 0
+    clip: true
+    Material.elevation: 1
+
+    Connections {
+        target: UIStateProvider
+        function onChanged() { Qt.callLater(panel._checkCollapse) }
+    }
+    Timer {
+        id: collapseTimer
+        objectName: "collapseTimer"
+        interval: 100
+        onTriggered: UIStateProvider.isRightCollapsed = true
+    }
+
+    ShlokaListModel { id: verses }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            Material.background: "white"
+            Material.foreground: "#212121"
+            Material.elevation: 0
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: panel.collapsed ? 0 : 12
+                Label {
+                    objectName: "rightHeading"
+                    visible: !panel.collapsed
+                    Layout.fillWidth: true
+                    text: "Slokas & Sentences"
+                    font.bold: true
+                    font.pixelSize: 16
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                ToolButton {
+                    objectName: "rightCollapse"
+                    Layout.alignment: panel.collapsed ? Qt.AlignHCenter : Qt.AlignRight
+                    contentItem: IconGlyph { kind: panel.collapsed ? "chevronRight" : "chevronLeft" }
+                    onClicked: UIStateProvider.isRightCollapsed = !panel.collapsed
+                }
+            }
+        }
+
+        Item {
+            objectName: "verseList"
+            visible: !panel.collapsed
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "versesSpinner"
+                anchors.centerIn: parent
+                visible: ShlokaProvider.isLoading
+                running: visible
+            }
+            Label {
+                objectName: "versesError"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 16)
+                visible: !ShlokaProvider.isLoading && ShlokaProvider.hasError
+                text: "Error: " + ShlokaProvider.errorMessage
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Label {
+                objectName: "noVerses"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 16)
+                visible: !ShlokaProvider.isLoading && !ShlokaProvider.hasError && !ShlokaProvider.hasShlokas
+                text: "No Slokams available\n Please select a book or a chapter"
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            ListView {
+                id: verseList
+                objectName: "verseListView"
+                anchors.fill: parent
+                anchors.margins: 4
+                visible: !ShlokaProvider.isLoading && !ShlokaProvider.hasError && ShlokaProvider.hasShlokas
+                clip: true
+                spacing: 4
+                model: verses
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Pane {
+                    id: verseCard
+                    required property int index
+                    required property string slokano
+                    required property var sparts
+                    readonly property bool chosen: slokano === UIStateProvider.selectedSlokaNo
+                    objectName: "verse_" + slokano
+                    width: ListView.view.width
+                    padding: 0
+                    Material.elevation: 1
+                    background: Rectangle {
+                        radius: 4
+                        color: verseCard.chosen ? Material.color(Material.Amber) : "white"
+                        border.color: "#E0E0E0"
+                    }
+                    ItemDelegate {
+                        width: parent.width
+                        onClicked: panel.chooseVerse(verseCard.slokano)
+                        contentItem: Column {
+                            Repeater {
+                                model: verseCard.sparts
+                                Label {
+                                    required property string modelData
+                                    width: parent.width
+                                    text: modelData
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        VerticalTextDisplay {
+            objectName: "rightVertical"
+            visible: panel.collapsed
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            text: "SLOKAS & SENTENCES"
+        }
+        Item {
+            visible: panel.collapsed
+            Layout.fillHeight: true
+        }
+    }
+}

@@ -1,0 +1,261 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import QtCore
+import Quilloras
+import Quilloras.Core
+
+// The word-analysis table: the verse header above a grid of one row per visible attribute and
+// one column per word, with a download button that saves the table as a workbook.
+ColumnLayout {
+    id: saTable
+
+    readonly property alias source: tableSource
+    readonly property alias exporter: tableExporter
+    readonly property alias grid: grid
+    readonly property int headingHeight: 56
+    readonly property int rowHeight: 49
+    property string exportMessage: ""
+
+    spacing: 0
+
+    function createXLSXFileName() {
+        tableExporter.createXLSXFileName(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                         CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                         CurrentLocation.currentSlokaNo);
+    }
+    function _refreshFileName() {
+        if (!ShlokaProvider.isLoading && !AnalysisProvider.isLoading)
+            createXLSXFileName();
+    }
+    function openDictionary(word) {
+        const host = saTable.Window.window ? saTable.Window.window.contentItem : saTable;
+        const dialog = dictionaryDialog.createObject(host, { word: word });
+        dialog.open();
+        return dialog;
+    }
+    function exportTo(fileUrl) {
+        if (tableExporter.exportTo(fileUrl)) {
+            exportMessage = "";
+            return true;
+        }
+        if (tableExporter.errorText !== "") {
+            exportMessage = "The table could not be saved: " + tableExporter.errorText;
+            exportToast.show(exportMessage);
+        }
+        return false;
+    }
+
+    SADataSource {
+        id: tableSource
+        onRebuilt: grid.forceLayout()
+    }
+    TableExporter {
+        id: tableExporter
+        source: tableSource
+    }
+    Component {
+        id: dictionaryDialog
+        DictionaryDialog {}
+    }
+    FileDialog {
+        id: saveDialog
+        title: "Download table as Excel"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Excel workbook (*.xlsx)"]
+        defaultSuffix: "xlsx"
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
+        onAccepted: saTable.exportTo(selectedFile)
+    }
+    Connections {
+        target: CurrentLocation
+        function onChanged() { saTable._refreshFileName() }
+    }
+    Connections {
+        target: ShlokaProvider
+        function onChanged() { saTable._refreshFileName() }
+    }
+    Connections {
+        target: AnalysisProvider
+        function onChanged() { saTable._refreshFileName() }
+    }
+    Component.onCompleted: {
+        tableSource.follow(AnalysisProvider, UIStateProvider, ShlokaProvider);
+        _refreshFileName();
+    }
+
+    SlokamHeader {
+        objectName: "slokamHeader"
+        Layout.fillWidth: true
+    }
+
+    Pane {
+        id: card
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.margins: 4
+        padding: 0
+        Material.elevation: 1
+        background: Rectangle {
+            radius: 8
+            color: "white"
+            border.color: "#BDBDBD"
+        }
+
+        Item {
+            anchors.fill: parent
+            anchors.margins: 1
+            clip: true
+
+            HorizontalHeaderView {
+                id: header
+                objectName: "tableHeader"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                syncView: grid
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                delegate: Rectangle {
+                    id: headCell
+                    required property int column
+                    implicitHeight: saTable.headingHeight
+                    implicitWidth: tableSource.columnWidth(column)
+                    color: "#90A4AE"
+                    border.width: 0
+                    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#78909C" }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#78909C" }
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 4
+                        anchors.rightMargin: 8
+                        spacing: 0
+                        ToolButton {
+                            id: downloadButton
+                            objectName: "downloadButton"
+                            visible: headCell.column === 0
+                            Layout.preferredWidth: 40
+                            contentItem: IconGlyph { kind: "download"; color: "white" }
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Download table as Excel"
+                            onClicked: {
+                                saveDialog.selectedFile = saveDialog.currentFolder + "/" + tableExporter.suggestedFileName;
+                                saveDialog.open();
+                            }
+                        }
+                        Label {
+                            objectName: "heading" + headCell.column
+                            Layout.fillWidth: true
+                            text: tableSource.headingText(headCell.column)
+                            color: "white"
+                            font.bold: true
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+            }
+
+            Toast {
+                id: exportToast
+                duration: 4000
+            }
+
+            TableView {
+                id: grid
+                objectName: "analysisGrid"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                model: tableSource
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                columnSpacing: 0
+                rowSpacing: 0
+                columnWidthProvider: function (column) { return tableSource.columnWidth(column); }
+                rowHeightProvider: function (row) { return saTable.rowHeight; }
+                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                delegate: Rectangle {
+                    id: cell
+                    required property int row
+                    required property int column
+                    required property var model
+                    readonly property string display: model.display !== undefined ? model.display : ""
+                    readonly property bool isRowLabel: !!model.isRowLabel
+                    readonly property bool isLink: !!model.isLink
+                    readonly property string linkHead: model.linkHead !== undefined ? model.linkHead : ""
+                    readonly property string linkRest: model.linkRest !== undefined ? model.linkRest : ""
+                    readonly property color cellColor: model.background !== undefined ? model.background : "transparent"
+                    implicitHeight: saTable.rowHeight
+                    color: isRowLabel ? "#EEEEEE" : cellColor
+                    clip: true
+                    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#E0E0E0" }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E0E0E0" }
+
+                    Label {
+                        visible: !cell.isLink
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        text: cell.display
+                        textFormat: Text.PlainText
+                        font.bold: cell.isRowLabel
+                        font.weight: cell.isRowLabel ? Font.Bold : Font.Normal
+                        horizontalAlignment: cell.isRowLabel ? Text.AlignLeft : Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                    }
+
+                    RowLayout {
+                        visible: cell.isLink
+                        anchors.fill: parent
+                        anchors.leftMargin: 4
+                        anchors.rightMargin: 4
+                        spacing: 2
+                        Item { Layout.fillWidth: restLabel.text === "" }
+                        AbstractButton {
+                            id: headLink
+                            objectName: "dictionaryLink"
+                            Layout.maximumWidth: cell.width - 8
+                            padding: 4
+                            hoverEnabled: true
+                            contentItem: Label {
+                                id: headText
+                                text: cell.linkHead
+                                textFormat: Text.PlainText
+                                font.underline: true
+                                color: headLink.hovered ? "#1A237E" : "#283593"
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                            onClicked: saTable.openDictionary(cell.linkHead)
+                        }
+                        Label {
+                            id: restLabel
+                            Layout.fillWidth: text !== ""
+                            visible: text !== ""
+                            text: cell.linkRest
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        Item { Layout.fillWidth: restLabel.text === "" }
+                    }
+                }
+            }
+        }
+    }
+
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras
+import Quilloras.Core
+
+// The header of the analysis table: the lines of the verse being studied and, when expanded,
+// the colour strength of the word columns and a switch per analysis attribute row.
+Pane {
+    id: header
+
+    property bool expanded: false
+    readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
+    readonly property var titleLines: _loading ? []
+        : (ShlokaProvider.shlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
+    readonly property real opacityValue: UIStateProvider.tableColorOpacity
+    // tableColorOpacity as a whole percentage, halves away from zero.
+    readonly property int percent: {
+        const x = opacityValue * 100;
+        return x < 0 ? -Math.round(-x) : Math.round(x);
+    }
+
+    padding: 0
+    Material.elevation: 1
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        ItemDelegate {
+            id: tile
+            objectName: "headerTile"
+            Layout.fillWidth: true
+            onClicked: header.expanded = !header.expanded
+            contentItem: RowLayout {
+                spacing: 8
+                Column {
+                    objectName: "headerTitle"
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: header.titleLines
+                        Label {
+                            required property string modelData
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                            color: "black"
+                            font.pixelSize: 16
+                            font.weight: Font.Medium
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+                IconGlyph {
+                    kind: header.expanded ? "expandLess" : "expandMore"
+                    Layout.alignment: Qt.AlignVCenter
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "headerControls"
+            visible: header.expanded
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label { text: "Opacity" }
+                Slider {
+                    id: opacitySlider
+                    objectName: "opacitySlider"
+                    Layout.fillWidth: true
+                    from: 0
+                    to: 1
+                    stepSize: 0
+                    value: header.opacityValue
+                    onMoved: UIStateProvider.tableColorOpacity = value
+                }
+                Label {
+                    objectName: "opacityPercent"
+                    text: header.percent + "%"
+                }
+            }
+
+            Item { implicitHeight: 10 }
+
+            ScrollView {
+                id: strip
+                objectName: "switchStrip"
+                Layout.fillWidth: true
+                implicitHeight: switches.implicitHeight + 14
+                contentWidth: switches.implicitWidth
+                contentHeight: switches.implicitHeight
+                clip: true
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOn
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+
+                Row {
+                    id: switches
+                    spacing: 8
+                    Repeater {
+                        model: UIStateProvider.showHideColumns
+                        AbstractButton {
+                            id: attributeSwitch
+                            required property var modelData
+                            readonly property string key: modelData.key
+                            readonly property bool shown: modelData.visible
+                            readonly property color tint: shown ? "#2E7D32" : "#C62828"
+                            objectName: "switch_" + key
+                            implicitWidth: switchRow.implicitWidth + 16
+                            implicitHeight: switchRow.implicitHeight + 12
+                            hoverEnabled: true
+                            background: Rectangle {
+                                radius: 16
+                                color: attributeSwitch.hovered ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+                                border.color: attributeSwitch.tint
+                            }
+                            contentItem: Item {}
+                            Row {
+                                id: switchRow
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: attributeSwitch.key
+                                    font.pixelSize: 14
+                                    font.weight: Font.Normal
+                                    color: attributeSwitch.tint
+                                }
+                                IconGlyph {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 20
+                                    height: 20
+                                    kind: attributeSwitch.shown ? "eye" : "eyeOff"
+                                    color: attributeSwitch.tint
+                                }
+                            }
+                            onClicked: UIStateProvider.setColumnVisibility(key, !shown)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras
+import Quilloras.Core
+
+// The desktop layout: the book panel at the left, then a page with the app bar over the verse
+// panel and the analysis display. The address being fetched shows along the bottom edge.
+Page {
+    id: workspace
+
+    readonly property alias leftMenu: leftMenu
+    readonly property alias rightMenu: rightMenu
+    readonly property alias analysisDisplay: analysisDisplay
+    readonly property var captions: {
+        const list = [CurrentLocation.currentBook];
+        if (CurrentLocation.currentPart !== "null")
+            list.push(CurrentLocation.currentPart);
+        if (CurrentLocation.currentSection !== "null")
+            list.push(CurrentLocation.currentSection);
+        list.push(CurrentLocation.currentChapter);
+        return list;
+    }
+
+    FirstFrame {
+        onDrawn: BookProvider.loadBooks()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        LeftNavigationMenu {
+            id: leftMenu
+            objectName: "leftMenu"
+            Layout.fillHeight: true
+            Layout.preferredWidth: shownWidth
+        }
+
+        Page {
+            id: inner
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            header: ToolBar {
+                objectName: "appBar"
+                Material.foreground: "white"
+                background: Rectangle { color: workspace.Material.primary }
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 0
+                    Row {
+                        objectName: "captions"
+                        Layout.preferredWidth: 300
+                        Layout.maximumWidth: 300
+                        Layout.fillHeight: true
+                        clip: true
+                        Repeater {
+                            model: workspace.captions
+                            Label {
+                                required property string modelData
+                                leftPadding: 12
+                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                text: modelData
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "appTitle"
+                        Layout.fillWidth: true
+                        text: "Quillora"
+                        font.bold: true
+                        font.pixelSize: 20
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                    }
+                    Repeater {
+                        model: ["Home", "Downloads", "About", "Contact Us"]
+                        ToolButton {
+                            required property string modelData
+                            objectName: "appBarButton_" + modelData
+                            text: modelData
+                            font.capitalization: Font.MixedCase
+                            // Enabled, and does nothing.
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+                RightNavigationMenu {
+                    id: rightMenu
+                    objectName: "rightMenu"
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: shownWidth
+                }
+                AnalysisDisplay {
+                    id: analysisDisplay
+                    objectName: "analysisDisplay"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+
+    Label {
+        objectName: "apiBanner"
+        visible: !!UIStateProvider.apiUrl
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        leftPadding: 8
+        text: UIStateProvider.apiUrl ? UIStateProvider.apiUrl : ""
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: Qt.rgba(0, 0, 0, 150 / 255)
+        horizontalAlignment: Text.AlignLeft
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        z: 10
+    }
+}
