@@ -73,6 +73,7 @@ ApplicationWindow {
     Component {
         id: notFound
         Page {
+            id: notFoundPage
             property string path: ""
             Column {
                 anchors.centerIn: parent
@@ -84,7 +85,7 @@ ApplicationWindow {
                 }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: parent.parent.path
+                    text: notFoundPage.path
                     textFormat: Text.PlainText
                     opacity: 0.6
                 }

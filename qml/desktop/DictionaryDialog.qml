@@ -47,7 +47,11 @@ Dialog {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: parent.radius
-            gradient: titleBar.gradient
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: titleBar.primary }
+                GradientStop { position: 1; color: Qt.rgba(titleBar.primary.r, titleBar.primary.g, titleBar.primary.b, 180 / 255) }
+            }
         }
 
         RowLayout {

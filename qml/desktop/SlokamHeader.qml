@@ -105,12 +105,15 @@ Pane {
                     id: switches
                     spacing: 8
                     Repeater {
-                        model: UIStateProvider.showHideColumns
+                        // By count, so the switches (and the strip's scroll position) stay while
+                        // their flags change.
+                        model: UIStateProvider.showHideColumns.length
                         AbstractButton {
                             id: attributeSwitch
-                            required property var modelData
-                            readonly property string key: modelData.key
-                            readonly property bool shown: modelData.visible
+                            required property int index
+                            readonly property var entry: UIStateProvider.showHideColumns[index]
+                            readonly property string key: entry ? entry.key : ""
+                            readonly property bool shown: entry ? entry.visible : false
                             readonly property color tint: shown ? "#2E7D32" : "#C62828"
                             objectName: "switch_" + key
                             implicitWidth: switchRow.implicitWidth + 16

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quilloras
+import Quilloras.Core
+import QuillorasTest
+
+// The desktop road in the real root window (1280 x 800): books, a chapter, a verse, the table
+// controls and the dictionary dialog. The test functions run in order and share one window.
+TestCase {
+    id: testCase
+    name: "DesktopWorkspace"
+    when: windowShown
+
+    property var win: null
+    property int requestsAtCreation: -1
+    property bool loadingAtCreation: true
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function item(name) {
+        const found = findChild(win.contentItem, name);
+        verify(found !== null, "no item " + name);
+        return found;
+    }
+    function overlayItem(name) { return findChild(win.Overlay.overlay, name); }
+    function workspace() { return item("workspaceLoader").item; }
+    function grid() { return item("analysisGrid"); }
+    // The cell's delegate, once the grid has laid it out (a rebuild re-creates every cell).
+    function cellAt(row, column) {
+        grid().positionViewAtCell(Qt.point(column, row), TableView.Contain);
+        tryVerify(() => grid().itemAtCell(Qt.point(column, row)) !== null, 3000,
+                  "no cell " + row + "," + column);
+        return grid().itemAtCell(Qt.point(column, row));
+    }
+    function captionTexts() {
+        const row = item("captions");
+        const texts = [];
+        for (let i = 0; i < row.children.length; ++i)
+            if (row.children[i].text !== undefined)
+                texts.push(row.children[i].text);
+        return texts;
+    }
+
+    function initTestCase() {
+        win = mainComponent.createObject(null);
+        // The books are asked for only after the first frame.
+        requestsAtCreation = TestServer.requestedPaths().length;
+        loadingAtCreation = BookProvider.isLoading;
+        verify(win !== null);
+        tryVerify(() => win.visible && win.width === 1280);
+    }
+    function cleanupTestCase() {
+        if (win)
+            win.destroy();
+    }
+
+    function test_1_booksLoadAfterFirstFrame() {
+        compare(requestsAtCreation, 0);
+        compare(loadingAtCreation, false);
+        tryCompare(BookProvider, "hasBooks", true, 5000);
+        compare(TestServer.requestedPaths()[0], "/books/data/books/books.json");
+        compare(win.title, "Quilloras");
+        compare(item("appTitle").text, "Quillora");
+        for (const label of ["Home", "Downloads", "About", "Contact Us"]) {
+            const button = item("appBarButton_" + label);
+            compare(button.text, label);
+            mouseClick(button);
+        }
+        compare(CurrentLocation.currentBook, "");
+        compare(item("leftHeading").text, "Quilloras Library");
+        compare(item("leftMenu").width, 256); // a fifth of 1280
+        tryVerify(() => findChild(win.contentItem, "treeRow_book_Gita") !== null);
+        compare(item("treeRow_emptyParts_Broken").visible, true);
+        compare(item("noVerses").text, "No Slokams available\n Please select a book or a chapter");
+        compare(item("noAnalysis").visible, true);
+    }
+
+    function test_2_openFlatChapter() {
+        mouseClick(item("treeRow_book_Gita"));
+        tryVerify(() => findChild(win.contentItem, "treeRow_chapter_1") !== null);
+        const chapter = findChild(win.contentItem, "treeRow_chapter_1");
+        mouseClick(chapter);
+        compare(CurrentLocation.currentBook, "Gita");
+        compare(CurrentLocation.currentPart, "null");
+        compare(CurrentLocation.currentSection, "null");
+        compare(CurrentLocation.currentChapter, "1");
+        compare(UIStateProvider.selectedChapter, "1");
+        compare(UIStateProvider.isLeftCollapsed, true);
+        compare(UIStateProvider.isRightCollapsed, false);
+        compare(captionTexts(), ["Gita", "1"]);
+        tryCompare(item("leftMenu"), "width", 72, 2000);
+        compare(item("leftVertical").visible, true);
+        tryCompare(ShlokaProvider, "hasShlokas", true, 5000);
+        tryVerify(() => findChild(win.contentItem, "verse_1") !== null);
+        verify(TestServer.requestedPaths().indexOf("/books/data/books/Gita/slokas.json") >= 0);
+    }
+
+    function test_3_chooseVerseShowsTableAndCollapsesList() {
+        mouseClick(item("verse_1"));
+        compare(CurrentLocation.currentSlokaNo, "1");
+        compare(UIStateProvider.selectedSlokaNo, "1");
+        // The list collapses about 100 ms after the choice, not at once.
+        compare(UIStateProvider.isRightCollapsed, false);
+        tryCompare(UIStateProvider, "isRightCollapsed", true, 1000);
+        tryCompare(AnalysisProvider, "hasAnalysis", true, 5000);
+        tryVerify(() => findChild(win.contentItem, "analysisGrid") !== null, 3000);
+        const g = grid();
+        compare(g.rows, 13);
+        compare(g.columns, 4); // label column and three words
+        const title = item("headerTitle");
+        tryCompare(title.children[0], "text", "धर्मक्षेत्रे कुरुक्षेत्रे।");
+        compare(item("graphDisplay").visible, true);
+        waitForRendering(g);
+        compare(cellAt(0, 0).display, "anvaya_no");
+        compare(cellAt(0, 3).cellColor.a, 0); // a word without "bgcolor" has no background
+    }
+
+    function test_4_hideRowAndMoveOpacity() {
+        mouseClick(item("headerTile"));
+        tryCompare(item("headerControls"), "visible", true);
+        waitForRendering(item("switchStrip"));
+        const poem = item("switch_poem");
+        compare(poem.shown, true);
+        mouseClick(poem);
+        compare(UIStateProvider.visibleColumns.indexOf("poem"), -1);
+        tryCompare(grid(), "rows", 12);
+        compare(item("switch_poem").shown, false); // still listed, now drawn as hidden
+        mouseClick(item("switch_poem"));
+        tryCompare(grid(), "rows", 13);
+
+        const slider = item("opacitySlider");
+        compare(item("opacityPercent").text, "50%");
+        mousePress(slider, slider.leftPadding + slider.availableWidth / 2, slider.height / 2);
+        mouseMove(slider, slider.leftPadding + slider.availableWidth * 0.9, slider.height / 2);
+        mouseRelease(slider, slider.leftPadding + slider.availableWidth * 0.9, slider.height / 2);
+        const opacity = UIStateProvider.tableColorOpacity;
+        verify(opacity > 0.8 && opacity <= 1.0, "opacity " + opacity);
+        compare(item("opacityPercent").text, Math.round(opacity * 100) + "%");
+        waitForRendering(grid());
+        fuzzyCompare(cellAt(0, 1).cellColor.a, Math.round(opacity * 255) / 255, 0.002);
+    }
+
+    function test_5_dictionaryDialogTabsAndCopy() {
+        const linkRow = UIStateProvider.visibleColumns.indexOf("morph_in_context");
+        const cell = cellAt(linkRow, 1);
+        verify(cell.isLink);
+        compare(cell.linkHead, "धर्मक्षेत्र");
+        compare(cell.linkRest, "{नपुं}{7;एक}");
+        const link = findChild(cell, "dictionaryLink");
+        TestServer.clearRequests();
+        mouseClick(link);
+        tryVerify(() => overlayItem("dictionaryTabBar") !== null && overlayItem("dictionaryTabBar").visible, 5000);
+        compare(overlayItem("dictionaryTitle").text, "Dictionary for \"धर्मक्षेत्र\"");
+        wait(400); // the dialog's opening transition
+        const target = TestServer.requestedTargets()[0];
+        verify(target.indexOf(TestServer.dictionaryPath() + "?word=") === 0, target);
+
+        const bar = overlayItem("dictionaryTabBar");
+        compare(bar.count, 3);
+        compare(bar.itemAt(0).text, "Apte");
+        compare(bar.itemAt(1).text, "MW");
+        compare(bar.itemAt(2).text, "Apte");
+        compare(overlayItem("entryWord").text, "r&ma"); // decoded on the page
+
+        mouseClick(bar.itemAt(1));
+        const pages = overlayItem("dictionaryPages");
+        tryCompare(pages, "currentIndex", 1);
+        tryCompare(pages.contentItem, "moving", false);
+        wait(300); // the page slides in
+        TestServer.setClipboardText("");
+        const copy = findChild(pages.itemAt(1), "copyButton1");
+        mouseClick(copy);
+        compare(TestServer.clipboardText(), "Dictionary: MW\nMeaning: second <meaning>");
+        const toast = item("windowToast");
+        compare(toast.visible, true);
+        compare(toast.text, "Copied to clipboard!");
+
+        mouseClick(overlayItem("dictionaryClose"));
+        tryVerify(() => overlayItem("dictionaryTitle") === null, 3000);
+    }
+
+    function test_6_dialogClosedWhileLoading() {
+        TestServer.setRoute(TestServer.dictionaryPath(), 200, "[{\"Word\":\"late\",\"DICT\":\"X\",\"Meaning\":\"m\"}]", 800);
+        const linkRow = UIStateProvider.visibleColumns.indexOf("morph_in_context");
+        mouseClick(findChild(cellAt(linkRow, 1), "dictionaryLink"));
+        tryVerify(() => overlayItem("dictionarySpinner") !== null && overlayItem("dictionarySpinner").visible, 3000);
+        const dialogSize = overlayItem("dictionaryTitle");
+        mouseClick(overlayItem("dictionaryClose"));
+        tryVerify(() => overlayItem("dictionaryTitle") === null, 3000);
+        wait(1200); // the late answer arrives and is dropped
+        compare(AnalysisProvider.hasAnalysis, true);
+    }
+
+    function test_7_longVerseScrollsSideways() {
+        UIStateProvider.isRightCollapsed = false;
+        tryCompare(item("rightMenu"), "width", 256, 2000);
+        tryVerify(() => findChild(win.contentItem, "verse_2") !== null);
+        mouseClick(item("verse_2"));
+        tryCompare(AnalysisProvider, "isLoading", false, 5000);
+        tryVerify(() => findChild(win.contentItem, "analysisGrid") !== null && grid().columns === 301, 5000);
+        const g = grid();
+        verify(g.contentWidth > g.width * 10);
+        g.contentX = g.contentWidth - g.width;
+        waitForRendering(g);
+        verify(cellAt(0, 300) !== null);
+        compare(cellAt(0, 300).display, "anva299");
+    }
+}

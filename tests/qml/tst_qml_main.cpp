@@ -1,0 +1,124 @@
+// The views in Qt Quick Test, offscreen, through the singletons the reader uses, with the
+// loopback HTTP server behind them.
+//
+// Every tst_*.qml file gets a fresh engine and, with it, a fresh registry (holders, UI state,
+// location), a fresh router and an empty request log. The server serves tests/data/qmlsite as the
+// local site and answers the dictionary service path with tests/data/qmlsite/dictionary.json.
+// QML shapes answers through the TestServer singleton (import QuillorasTest).
+
+#include "loopback_server.h"
+
+#include "content/content_settings.h"
+#include "shell/router.h"
+#include "shell/service_registry.h"
+#include "state/cookie_store.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QtQuickTest>
+
+namespace {
+const QString dictionaryServicePath = QStringLiteral("/cgi-bin/dkr/MT/dict_help_json.cgi");
+
+QByteArray readFixture(const QString& name)
+{
+    QFile file(QStringLiteral(QUILLORAS_TEST_DATA "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString baseUrl READ baseUrl CONSTANT)
+
+public:
+    explicit TestServer(LoopbackServer* server, QObject* parent = nullptr)
+        : QObject(parent)
+        , _server(server)
+    {
+    }
+    QString baseUrl() const { return _server->baseUrl(); }
+
+    // The served site: a folder below tests/data (e.g. "qmlsite", "mobilesite").
+    Q_INVOKABLE void useSite(const QString& folder)
+    {
+        _server->serveFolder(QStringLiteral(QUILLORAS_TEST_DATA "/") + folder);
+    }
+    // Answers `path` with the status and body, `delayMs` after the request arrives.
+    Q_INVOKABLE void setRoute(const QString& path, int status, const QString& body, int delayMs = 0)
+    {
+        LoopbackServer::Reply reply;
+        reply.status = status;
+        reply.body = body.toUtf8();
+        reply.headers = { { "Content-Type", "application/json; charset=utf-8" } };
+        reply.delayMs = delayMs;
+        _server->setRoute(path, reply);
+    }
+    Q_INVOKABLE void removeRoute(const QString& path) { _server->removeRoute(path); }
+    Q_INVOKABLE QString dictionaryPath() const { return dictionaryServicePath; }
+    // Every path asked so far, percent-decoded, in order.
+    Q_INVOKABLE QStringList requestedPaths() const
+    {
+        QStringList paths;
+        for (const auto& request : _server->requests())
+            paths << request.decodedPath();
+        return paths;
+    }
+    // Every request target as sent (with its query).
+    Q_INVOKABLE QStringList requestedTargets() const { return _server->targets(); }
+    Q_INVOKABLE void clearRequests() { _server->clearRequests(); }
+    Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    Q_INVOKABLE void setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+    // A fresh registry, router and server state for the next test file.
+    void resetAll()
+    {
+        _server->clearRequests();
+        useSite(QStringLiteral("qmlsite"));
+        setRoute(dictionaryServicePath, 200,
+            QString::fromUtf8(readFixture(QStringLiteral("qmlsite/dictionary.json"))));
+        ContentSettings settings;
+        settings.siteOrigin = _server->baseUrl();
+        settings.dictionaryBase = _server->baseUrl();
+        settings.requestTimeoutMs = 5000;
+        CookieStore::instance().useStorageForTests(QString()); // in memory: no stored preferences
+        ServiceRegistry::resetForTests(settings);
+        ServiceRegistry::instance().bootstrap();
+        Router::instance().reset();
+    }
+
+private:
+    LoopbackServer* _server;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        _server = new LoopbackServer(this);
+        _testServer = new TestServer(_server, this);
+        qmlRegisterSingletonInstance("QuillorasTest", 1, 0, "TestServer", _testServer);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        _testServer->resetAll();
+    }
+
+private:
+    LoopbackServer* _server = nullptr;
+    TestServer* _testServer = nullptr;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)
+
+#include "tst_qml_main.moc"
