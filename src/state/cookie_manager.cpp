@@ -1,5 +1,7 @@
 #include "cookie_manager.h"
 
+#include <QHash>
+
 #include "content/json_value.h"
 #include "cookie_store.h"
 #include <QLocale>
@@ -45,15 +47,18 @@ CookieManager::ColumnVisibility CookieManager::readColumnVisibility()
         if (!json.isObject())
             return {};
         ColumnVisibility result;
-        for (const auto& [key, value] : json.members()) {
+        QHash<QString, qsizetype> positions;
+        for (const auto& member : json.members()) {
+            const JsonValue& value = member.second;
             if (!value.isBool())
                 return {};
-            auto same
-                = std::find_if(result.begin(), result.end(), [&](const auto& entry) { return entry.first == key; });
-            if (same != result.end())
-                same->second = value.toBool(); // a repeated key keeps its first place and its last flag
-            else
-                result.emplace_back(key, value.toBool());
+            const auto same = positions.constFind(member.first);
+            if (same != positions.constEnd()) {
+                result[*same].second = value.toBool(); // a repeated key keeps its first place and its last flag
+            } else {
+                positions.insert(member.first, qsizetype(result.size()));
+                result.emplace_back(member.first, value.toBool());
+            }
         }
         return result;
     } catch (...) {
