@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QUrl>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -30,10 +32,36 @@ QRect storedGeometry()
     return QGuiApplication::screenAt(rect.center()) ? rect : QRect(QPoint(), rect.size());
 }
 
+bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> names)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* name : names) {
+            const size_t length = std::strlen(name);
+            if (std::strncmp(argv[i], name, length) == 0 && (argv[i][length] == 0 || argv[i][length] == '='))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help needs no window: answer it before any platform plugin is loaded.
+    if (hasArgument(argc, argv, { "--help", "-h", "-?", "--help-all" })) {
+        QCoreApplication helpApp(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
+        const DeploymentSettings deployment = DeploymentSettings::fromCommandLine(
+            QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(), QString());
+        std::fputs(qPrintable(deployment.helpText), stdout);
+        return 0;
+    }
+    // A screenshot needs no display either: without one, render offscreen.
+    if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
     QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
