@@ -328,8 +328,8 @@ int main(int argc, char** argv)
                 wordsPerVerse);
         const double load = double(loadEndNs) / 1e6;
         const double table = double(drawnNs) / 1e6;
-        std::printf("%s %d (verse %s.%s): load %.1f ms, table drawn %.1f ms (draw after load %.1f ms; %d x %d grid, 
-                    "cells made)\n",
+        std::printf("%s %d (verse %s.%s): load %.1f ms, table drawn %.1f ms (draw after load %.1f ms; %d x %d grid, %d "
+                    "items under its content item)\n",
             round == 0 ? "warm-up round" : "round", round, qPrintable(chapterOnShow), qPrintable(slokano), load, table,
             table - load, expectedRows, expectedColumns, cells);
         if (round > 0) {
