@@ -204,31 +204,31 @@ QByteArray ApiClient::_bodyOf(const Answer& answer, const QString& statusMessage
     return answer.body;
 }
 
+QCoro::Task<JsonValue> ApiClient::_getJson(Target target, QString statusMessage, JsonValue::Type expected)
+{
+    const QString address = target.address;
+    const Answer answer = co_await _get(std::move(target));
+    const QByteArray body = _bodyOf(answer, statusMessage);
+    co_return requireType(JsonValue::parse(body), expected, address);
+}
+
 QCoro::Task<QList<JsonValue>> ApiClient::fetchBooksJson()
 {
-    const Target target = _localTarget({}, QStringLiteral("books.json"));
-    const QString address = target.address;
-    const Answer answer = co_await _get(target);
-    const QByteArray body = _bodyOf(answer, QStringLiteral("Failed to fetch books.json: "));
-    co_return requireType(JsonValue::parse(body), JsonValue::Type::Array, address).elements();
+    const JsonValue list = co_await _getJson(_localTarget({}, QStringLiteral("books.json")),
+        QStringLiteral("Failed to fetch books.json: "), JsonValue::Type::Array);
+    co_return list.elements();
 }
 
 QCoro::Task<QList<JsonValue>> ApiClient::getJsonList(QString path)
 {
-    const Target target = _remoteTarget(path);
-    const QString address = target.address;
-    const Answer answer = co_await _get(target);
-    const QByteArray body = _bodyOf(answer, QStringLiteral("Failed to load data: "));
-    co_return requireType(JsonValue::parse(body), JsonValue::Type::Array, address).elements();
+    const JsonValue list
+        = co_await _getJson(_remoteTarget(path), QStringLiteral("Failed to load data: "), JsonValue::Type::Array);
+    co_return list.elements();
 }
 
 QCoro::Task<JsonValue> ApiClient::getJsonMap(QString path)
 {
-    const Target target = _remoteTarget(path);
-    const QString address = target.address;
-    const Answer answer = co_await _get(target);
-    const QByteArray body = _bodyOf(answer, QStringLiteral("Failed to load data: "));
-    co_return requireType(JsonValue::parse(body), JsonValue::Type::Object, address);
+    co_return co_await _getJson(_remoteTarget(path), QStringLiteral("Failed to load data: "), JsonValue::Type::Object);
 }
 
 QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
@@ -267,9 +267,7 @@ QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
 
 QCoro::Task<QList<JsonValue>> ApiClient::getDictionaryData(QString word)
 {
-    const Target target = _dictionaryTarget(word);
-    const QString address = target.address;
-    const Answer answer = co_await _get(target);
-    const QByteArray body = _bodyOf(answer, QStringLiteral("Failed to load dictionary data: "));
-    co_return requireType(JsonValue::parse(body), JsonValue::Type::Array, address).elements();
+    const JsonValue list = co_await _getJson(
+        _dictionaryTarget(word), QStringLiteral("Failed to load dictionary data: "), JsonValue::Type::Array);
+    co_return list.elements();
 }

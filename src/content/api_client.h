@@ -72,6 +72,8 @@ private:
     Target _dictionaryTarget(const QString& word) const;
     QCoro::Task<Answer> _get(Target target);
     static QByteArray _bodyOf(const Answer& answer, const QString& statusMessage);
+    // GET, status check, decoding and the top-level type check shared by the plain JSON operations.
+    QCoro::Task<JsonValue> _getJson(Target target, QString statusMessage, JsonValue::Type expected);
 
     AddressReporter _showApiUrl;
     ContentSettings _settings;
