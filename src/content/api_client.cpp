@@ -1,5 +1,7 @@
 #include "api_client.h"
 
+#include <cstring>
+
 #include "console.h"
 #include "json_fields.h"
 #include "local_documents.h"
@@ -51,6 +53,21 @@ QString refusedMessage(const QString& address)
 }
 
 // The top-level type check of a decoded body.
+// The whole body, read into a buffer with the JSON parser's padding after it so that a large
+// document is parsed in place instead of being copied first.
+QByteArray readPadded(QIODevice* device)
+{
+    const qint64 available = device->bytesAvailable();
+    QByteArray body;
+    body.resize(available + JsonValue::parsePadding);
+    std::memset(body.data() + available, 0, JsonValue::parsePadding); // the parser may read the padding
+    const qint64 read = device->read(body.data(), available);
+    body.resize(read > 0 ? read : 0);
+    if (read >= 0 && read < available)
+        body += device->readAll();
+    return body;
+}
+
 JsonValue requireType(const JsonValue& value, JsonValue::Type type, const QString& address)
 {
     if (value.type() != type)
@@ -175,7 +192,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
             co_return Answer { 404, {}, std::nullopt };
         if (error != QNetworkReply::NoError)
             throw ContentError::platform(reply->errorString());
-        co_return Answer { 200, reply->readAll(), std::nullopt };
+        co_return Answer { 200, readPadded(reply.get()), std::nullopt };
     }
 
     std::optional<ContentError> failure;
@@ -191,7 +208,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
         throw failure.value_or(ContentError::platform(reply->errorString()));
     Answer answer { status.toInt(), {}, failure };
     if (answer.status == 200 && !failure)
-        answer.body = reply->readAll();
+        answer.body = readPadded(reply.get());
     co_return answer;
 }
 
