@@ -4,6 +4,7 @@
 #include "content/api_client.h"
 #include "shell/service_registry.h"
 #include "state/analysis_provider.h"
+#include "state/cookie_store.h"
 #include "state/dictionary_lookup.h"
 
 #include <QClipboard>
@@ -42,6 +43,7 @@ private:
 
 void TestDictionaryLookup::init()
 {
+    CookieStore::instance().useStorageForTests(QString()); // never the user's stored preferences
     _server = std::make_unique<LoopbackServer>();
     ContentSettings settings;
     settings.dictionaryBase = _server->baseUrl();
