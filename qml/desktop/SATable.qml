@@ -66,7 +66,7 @@ ColumnLayout {
         fileMode: FileDialog.SaveFile
         nameFilters: ["Excel workbook (*.xlsx)"]
         defaultSuffix: "xlsx"
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
+        currentFolder: tableExporter.saveFolder()
         onAccepted: saTable.exportTo(selectedFile)
     }
     Connections {

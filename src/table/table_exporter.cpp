@@ -1,4 +1,7 @@
 #include "table_exporter.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "sa_data_source.h"
 #include "workbook_exporter.h"
@@ -70,4 +73,12 @@ bool TableExporter::exportToPath(const QString& path)
     }
     _setError(QString());
     return true;
+}
+
+QUrl TableExporter::saveFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
+        return QUrl::fromLocalFile(downloads);
+    return QUrl::fromLocalFile(QDir::homePath());
 }

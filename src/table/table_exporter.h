@@ -45,6 +45,8 @@ public:
     // Writes the workbook to a local file URL (replacing the file only once the whole workbook
     // is written).
     Q_INVOKABLE bool exportTo(const QUrl& fileUrl);
+    // Where the save dialog opens: the Downloads folder, or the home folder when there is none.
+    Q_INVOKABLE static QUrl saveFolder();
     bool exportToPath(const QString& path);
 
 signals:
