@@ -136,8 +136,8 @@ TestCase {
         waitForPage("/books");
         compare(Router.stack, ["/books"]);
         compare(window.pages.depth, 1);
-        tryVerify(() => shown("bookEntry", currentPage()).length === 2, 5000);
-        compare(texts("bookEntry", "title", currentPage()), ["Gita", "Epic"]);
+        tryVerify(() => shown("bookEntry", currentPage()).length === 3, 5000);
+        compare(texts("bookEntry", "title", currentPage()), ["Gita", "Epic", "Tale"]);
         verify(shown("bookWithoutParts", currentPage()).length === 1);
 
         verify(!Router.pop());
@@ -161,7 +161,11 @@ TestCase {
             { tag: "flattened book", book: "Gita", levels: [], chapter: "2",
               part: "null", section: "null", captions: ["Gita", "2"] },
             { tag: "nested book", book: "Epic", levels: ["Kanda", "Sarga"], chapter: "1",
-              part: "Kanda", section: "Sarga", captions: ["Epic", "Kanda", "Sarga", "1"] }
+              part: "Kanda", section: "Sarga", captions: ["Epic", "Kanda", "Sarga", "1"] },
+            // One unnamed part with two sections is not flattened: the empty name is stored and
+            // gives an empty caption.
+            { tag: "unnamed part", book: "Tale", levels: ["Unnamed Part", "Opening"], chapter: "7",
+              part: "", section: "Opening", captions: ["Tale", "", "Opening", "7"] }
         ];
     }
     function test_chapterTap(data) {
@@ -246,6 +250,36 @@ TestCase {
         tryCompare(pages, "currentIndex", 0);
         compare(nav.currentIndex, 0);
         compare(screen.selectedTabIndex, 0);
+    }
+
+    function test_verseWithOneWordOrNone_data() {
+        return [
+            { tag: "one word", chapter: "1", line: "AcAryam upasaMgamya", chips: ["dRSTvA"] },
+            { tag: "no words", chapter: "2", line: "other chapter", chips: [] }
+        ];
+    }
+    function test_verseWithOneWordOrNone(data) {
+        openChapter("Gita", [], data.chapter);
+        let card = null;
+        tryVerify(() => {
+            card = shown("slokaCard", currentPage()).find(
+                        c => texts("slokaLine", "text", c).indexOf(data.line) >= 0) || null;
+            return card !== null;
+        }, 5000, "verse card");
+        mouseClick(card);
+        waitForPage("/analysis");
+        const screen = currentPage();
+        tryVerify(() => !AnalysisProvider.isLoading && !ShlokaProvider.isLoading
+                  && shown("pageSpinner", screen).length === 0, 5000, "analysis loaded");
+        wait(100);
+        compare(texts("wordChip", "wordText", screen), data.chips);
+        if (data.chips.length > 0) {
+            compare(shown("wordChip", screen).map(c => c.outlined), [true]);
+        } else {
+            // Nothing to show: the viewer keeps its progress indicator.
+            compare((AnalysisProvider.analysis || []).length, 0);
+            compare(shown("viewerSpinner", screen).length, 1);
+        }
     }
 
     function test_wordReachesDictionaryUnchangedAndCopies() {
