@@ -111,7 +111,7 @@ int TestBookTreeModel::rowOf(const QString& kind, const QString& title, int from
 
 void TestBookTreeModel::booksStartFolded()
 {
-    QCOMPARE(rows(), (QStringList { "0 book Flat", "0 book Nested", "0 emptyParts Empty", "0 book TwoGroups" }));
+    QCOMPARE(rows(), (QStringList { "0 book Flat flat", "0 book Nested", "0 emptyParts Empty", "0 book TwoGroups" }));
     QCOMPARE(_model->count(), 4);
     QVERIFY(!_model->index(2).data(BookTreeModel::ExpandableRole).toBool());
     _model->toggle(2); // a book without parts has nothing to unfold
@@ -129,7 +129,7 @@ void TestBookTreeModel::unfoldingShowsEachForm()
     _model->toggle(rowOf("book", "Flat"));
 
     QCOMPARE(rows(),
-        (QStringList { "0 book Flat +", "1 chapter 1 flat", "1 chapter 2 flat", // chapters directly under the book
+        (QStringList { "0 book Flat flat +", "1 chapter 1 flat", "1 chapter 2 flat", // chapters directly under the book
             "0 book Nested +", "1 part P1 +", "2 section G1", "2 section  +", "3 noChapters ", "1 part P2 +",
             "2 noSections ", "0 emptyParts Empty", "0 book TwoGroups +", "1 part  +", // not flattened: two groups
             "2 section ", "2 section S" }));
@@ -179,7 +179,7 @@ void TestBookTreeModel::foldingHidesNestedRowsAndKeepsTheirState()
     _model->toggle(rowOf("book", "Nested"));
     _model->toggle(rowOf("part", "P1"));
     _model->toggle(rowOf("book", "Nested")); // folds the book with its unfolded part
-    QCOMPARE(rows(), (QStringList { "0 book Flat", "0 book Nested", "0 emptyParts Empty", "0 book TwoGroups" }));
+    QCOMPARE(rows(), (QStringList { "0 book Flat flat", "0 book Nested", "0 emptyParts Empty", "0 book TwoGroups" }));
     _model->toggle(rowOf("book", "Nested"));
     QCOMPARE(rows().mid(1, 5),
         (QStringList { "0 book Nested +", "1 part P1 +", "2 section G1", "2 section ", "1 part P2" }));
@@ -198,7 +198,7 @@ void TestBookTreeModel::stateSurvivesReload()
     QByteArray more = kBooks;
     more.replace("[\n  {\"book\":\"Flat\"", R"([{"book":"New","part1":[]},  {"book":"Flat")");
     loadBooks(more);
-    QCOMPARE(rows().mid(0, 3), (QStringList { "0 emptyParts New", "0 book Flat", "0 book Nested +" }));
+    QCOMPARE(rows().mid(0, 3), (QStringList { "0 emptyParts New", "0 book Flat flat", "0 book Nested +" }));
     QCOMPARE(rows().at(3), QString("1 part P1 +"));
 }
 

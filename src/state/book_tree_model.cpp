@@ -95,6 +95,7 @@ std::vector<std::unique_ptr<BookTreeModel::Node>> BookTreeModel::_buildTree(cons
             bookNode->kind = kEmptyParts;
         } else if (isFlattened(book)) {
             bookNode->kind = kBook;
+            bookNode->flat = true;
             bookNode->partName = QStringLiteral("null");
             bookNode->sectionName = QStringLiteral("null");
             chaptersInto(bookNode.get(), book.part1.first().part2.first(), 1, true, QStringLiteral("null"),

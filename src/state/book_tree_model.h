@@ -15,7 +15,8 @@ class BookProvider;
 // are known by their path of names). Every entry starts folded.
 //
 // A book with exactly one part named "" that holds exactly one group named "" is flattened: its
-// chapters are its direct children (flat = true) and opening one stores "null" as part and section.
+// chapters are its direct children (the book and its chapters have flat = true) and opening one
+// stores "null" as part and section.
 //
 // Row kinds: "book", "part", "section", "chapter"; "emptyParts" stands in for a book without parts
 // (title = the book's name), "noSections" for the empty child list of a part, "noChapters" for the
