@@ -31,22 +31,19 @@ Dialog {
         color: dialog.Material.dialogColor
     }
 
-    header: Rectangle {
+    header: Item {
         id: titleBar
         implicitHeight: titleRow.implicitHeight + 24
-        radius: 16
+        clip: true
         readonly property color primary: dialog.Material.primary
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: titleBar.primary }
-            GradientStop { position: 1; color: Qt.rgba(titleBar.primary.r, titleBar.primary.g, titleBar.primary.b, 180 / 255) }
-        }
-        // Square bottom corners.
+        // Rounded top corners, square bottom ones: the rounded band reaches below the bar and is cut
+        // off there, so the translucent end of the gradient is drawn once everywhere.
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.radius
+            anchors.top: parent.top
+            height: parent.height + radius
+            radius: 16
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0; color: titleBar.primary }
