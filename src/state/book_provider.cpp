@@ -1,13 +1,10 @@
 #include "book_provider.h"
 
-#include "failure_text.h"
 #include "shell/service_registry.h"
 #include <QJSEngine>
-#include <QPointer>
 
 BookProvider::BookProvider(BookRepository* repository, QObject* parent)
-    : QObject(parent)
-    , _repository(repository)
+    : ContentHolder(repository, parent)
 {
 }
 
@@ -37,30 +34,7 @@ QVariantList BookProvider::booksList() const
     return list;
 }
 
-void BookProvider::loadBooks() { _loadBooks(); }
-
-QCoro::Task<> BookProvider::_loadBooks()
+void BookProvider::loadBooks()
 {
-    const quint64 generation = ++_generation;
-    QPointer<BookProvider> self(this);
-    _errorMessage = QString();
-    _isLoading = true;
-    emit changed();
-
-    std::optional<QList<Book>> loaded;
-    QString failure;
-    try {
-        loaded = co_await _repository->fetchAllBooks();
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self || generation != _generation)
-        co_return; // destroyed, or a newer load has started: its result decides
-
-    if (loaded)
-        _books = std::move(loaded);
-    else
-        _errorMessage = failure;
-    _isLoading = false;
-    emit changed();
+    _load(&_books, [repository = _repository] { return repository->fetchAllBooks(); });
 }

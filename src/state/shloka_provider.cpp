@@ -1,13 +1,10 @@
 #include "shloka_provider.h"
 
-#include "failure_text.h"
 #include "shell/service_registry.h"
 #include <QJSEngine>
-#include <QPointer>
 
 ShlokaProvider::ShlokaProvider(BookRepository* repository, QObject* parent)
-    : QObject(parent)
-    , _repository(repository)
+    : ContentHolder(repository, parent)
 {
 }
 
@@ -40,31 +37,7 @@ QStringList ShlokaProvider::spartsOf(const QString& slokano) const
 
 void ShlokaProvider::loadShlokas(QString book, QString part, QString section, QString chapter)
 {
-    _loadShlokas(std::move(book), std::move(part), std::move(section), std::move(chapter));
-}
-
-QCoro::Task<> ShlokaProvider::_loadShlokas(QString book, QString part, QString section, QString chapter)
-{
-    const quint64 generation = ++_generation;
-    QPointer<ShlokaProvider> self(this);
-    _errorMessage = QString();
-    _isLoading = true;
-    emit changed();
-
-    std::optional<ShlokaCollection> loaded;
-    QString failure;
-    try {
-        loaded = co_await _repository->fetchSlokams(book, part, section, chapter);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self || generation != _generation)
-        co_return; // destroyed, or a newer load has started: its result decides
-
-    if (loaded)
-        _shlokas = std::move(loaded);
-    else
-        _errorMessage = failure;
-    _isLoading = false;
-    emit changed();
+    _load(&_shlokas, [repository = _repository, book, part, section, chapter] {
+        return repository->fetchSlokams(book, part, section, chapter);
+    });
 }
