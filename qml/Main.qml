@@ -35,6 +35,18 @@ ApplicationWindow {
         }
     }
 
+    // A window widened past the phone width goes back to the desktop workspace, which shows the
+    // chapter and verse the phone screens had open (the holders keep them).
+    readonly property bool isDesktop: ScreenTypeHelper.isDesktop(width)
+    function _backToDesktop() {
+        if (!isDesktop)
+            return;
+        const route = Router.match(Router.currentPath).route;
+        if (route === "/books" || route === "/slokams" || route === "/analysis" || route === "/dictionary/:word")
+            Router.go("/");
+    }
+    onIsDesktopChanged: Qt.callLater(window._backToDesktop)
+
     title: "Quilloras"
     width: 1280
     height: 800

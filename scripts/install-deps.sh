@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtqml-workerscript qml6-module-qt-labs-qmlmodels qml6-module-qtcore
   qml6-module-qttest qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qcoro-qt6-dev libsimdjson-dev libxlsxwriter-dev
-  fonts-noto-core python3 python3-openpyxl
+  fonts-noto-core fonts-noto-color-emoji python3 python3-openpyxl
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "table/sa_data_source.h"
 #include "table/table_exporter.h"
 #include "table/workbook_exporter.h"
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -283,6 +284,11 @@ private slots:
         QCOMPARE(exporter.suggestedFileName(), "analysis_table.xlsx");
         exporter.createXLSXFileName("A/B: c?", "null", "null", "1", "2");
         QCOMPARE(exporter.suggestedFileName(), "A_B_ c__1_S_2.xlsx");
+        // "#" and "%" would be misread in the dialog's address: the proposed file keeps the whole name.
+        exporter.createXLSXFileName("C# 100%25 Book", "null", "null", "1", "2");
+        QCOMPARE(exporter.suggestedFileName(), "C_ 100_25 Book_1_S_2.xlsx");
+        const QUrl proposed = exporter.suggestedFileUrl(QUrl::fromLocalFile(_folder.path()));
+        QCOMPARE(proposed.toLocalFile(), _folder.filePath("C_ 100_25 Book_1_S_2.xlsx"));
 
         // No grid: nothing happens, and nothing is reported as a failure.
         const QString path = _folder.filePath("entry.xlsx");
@@ -299,9 +305,68 @@ private slots:
 
         QVERIFY(exporter.exportTo(QUrl::fromLocalFile(path)));
         QCOMPARE(exporter.errorText(), "");
+        QCOMPARE(exporter.savedPath(), path);
         const QJsonObject book = readBack(path);
         QCOMPARE(book["maxRow"].toInt(), 2);
         QCOMPARE(cellAt(book, 2, 1)["value"].toString(), "poem");
+    }
+
+    // Every form the save dialog hands back names the same kind of local file.
+    void exportToDialogForms_data()
+    {
+        QTest::addColumn<QString>("given"); // "url:" a file: URL of the path, "path:" the plain text, "name:" typed
+        QTest::addColumn<QString>("file"); // expected file inside the temporary folder
+        QTest::newRow("file URL") << "url:a.xlsx" << "a.xlsx";
+        QTest::newRow("plain absolute path") << "path:b.xlsx" << "b.xlsx";
+        QTest::newRow("typed name") << "name:typed.xlsx" << "typed.xlsx";
+        QTest::newRow("typed name with # and %") << "name:C# 100% x.xlsx" << "C# 100% x.xlsx";
+        QTest::newRow("file URL with # and %") << "url:D# 5%25.xlsx" << "D# 5%25.xlsx";
+        QTest::newRow("typed name in a sub-folder") << "name:sub/c.xlsx" << "sub/c.xlsx";
+        QTest::newRow("typed name without extension") << "name:plain" << "plain.xlsx";
+    }
+    void exportToDialogForms()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, file);
+        QVERIFY(QDir(_folder.path()).mkpath("sub"));
+        const QString kind = given.section(u':', 0, 0);
+        const QString rest = given.section(u':', 1);
+        const QUrl folder = QUrl::fromLocalFile(_folder.path());
+        QUrl url;
+        if (kind == "url")
+            url = QUrl::fromLocalFile(_folder.filePath(rest));
+        else if (kind == "path")
+            url = QUrl(_folder.filePath(rest));
+        else
+            url = QUrl(rest);
+        const QString expected = _folder.filePath(file);
+        QFile::remove(expected);
+        QCOMPARE(TableExporter::localPathOf(url, folder), expected);
+        QVERIFY(!TableExporter::fileExists(url, folder));
+
+        SADataSource source(analysisOf(verse), { "poem" }, nullptr);
+        TableExporter exporter;
+        exporter.setSource(&source);
+        QVERIFY2(exporter.exportTo(url, folder), qPrintable(exporter.errorText()));
+        QCOMPARE(exporter.savedPath(), expected);
+        QVERIFY(TableExporter::fileExists(url, folder));
+        QCOMPARE(cellAt(readBack(expected), 2, 1)["value"].toString(), "poem");
+    }
+
+    // A failure says why once, in plain words, and a remote address is refused.
+    void exportFailures()
+    {
+        SADataSource source(analysisOf(verse), { "poem" }, nullptr);
+        TableExporter exporter;
+        exporter.setSource(&source);
+        QVERIFY(!exporter.exportTo(QUrl::fromLocalFile(_folder.filePath("nowhere/x.xlsx"))));
+        QCOMPARE(exporter.errorText(), QString("the folder %1 does not exist.").arg(_folder.filePath("nowhere")));
+        QCOMPARE(exporter.savedPath(), "");
+        QVERIFY(!exporter.exportTo(QUrl("https://example.org/x.xlsx")));
+        QCOMPARE(exporter.errorText(), "the workbook can only be saved to a file on this computer.");
+        QVERIFY(QDir(_folder.path()).mkpath("folder.xlsx"));
+        QVERIFY(!exporter.exportTo(QUrl::fromLocalFile(_folder.filePath("folder.xlsx"))));
+        QVERIFY(exporter.errorText().endsWith("is a folder."));
     }
 };
 

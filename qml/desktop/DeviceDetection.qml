@@ -9,9 +9,18 @@ Item {
     readonly property var _windowWidth: Window.window ? Window.window.width : NaN
     readonly property bool isDesktop: ScreenTypeHelper.isDesktop(_windowWidth)
 
+    // The phone layout starts at the books; when a chapter (and a verse) were open in the desktop
+    // layout, their screens are stacked above it so the reader keeps the place.
     function _goToBooks() {
-        if (Router.currentPath === "/" && !detection.isDesktop)
-            Router.go("/books");
+        if (Router.currentPath !== "/" || detection.isDesktop)
+            return;
+        const chapterOpen = ShlokaProvider.hasShlokas || ShlokaProvider.isLoading || ShlokaProvider.hasError;
+        const verseOpen = chapterOpen && CurrentLocation.currentSlokaNo !== "";
+        Router.go("/books");
+        if (chapterOpen)
+            Router.push("/slokams");
+        if (verseOpen)
+            Router.push("/analysis");
     }
     function _check() {
         if (!isDesktop)

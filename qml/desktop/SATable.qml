@@ -36,9 +36,20 @@ ColumnLayout {
         dialog.open();
         return dialog;
     }
-    function exportTo(fileUrl) {
-        if (tableExporter.exportTo(fileUrl)) {
-            exportMessage = "";
+    // The save dialog's choice: ask first when the file is there already.
+    function saveChosen(fileUrl, folder) {
+        if (tableExporter.fileExists(fileUrl, folder)) {
+            replaceDialog.fileUrl = fileUrl;
+            replaceDialog.folder = folder;
+            replaceDialog.open();
+            return false;
+        }
+        return exportTo(fileUrl, folder);
+    }
+    function exportTo(fileUrl, folder) {
+        if (tableExporter.exportTo(fileUrl, folder === undefined ? "" : folder)) {
+            exportMessage = "Saved to " + tableExporter.savedPath;
+            exportToast.show(exportMessage);
             return true;
         }
         if (tableExporter.errorText !== "") {
@@ -60,14 +71,51 @@ ColumnLayout {
         id: dictionaryDialog
         DictionaryDialog {}
     }
+    readonly property alias saveDialog: saveDialog
+    readonly property alias replaceDialog: replaceDialog
     FileDialog {
         id: saveDialog
         title: "Download table as Excel"
         fileMode: FileDialog.SaveFile
         nameFilters: ["Excel workbook (*.xlsx)"]
-        defaultSuffix: "xlsx"
+        // No defaultSuffix: the dialog would add it inside a typed name that holds "#"; the exporter
+        // gives a name without an extension ".xlsx" itself.
+        acceptLabel: "Save"
         currentFolder: tableExporter.saveFolder()
-        onAccepted: saTable.exportTo(selectedFile)
+        onAccepted: saTable.saveChosen(selectedFile, currentFolder)
+    }
+    // A file that exists already is replaced only when the user says so.
+    Dialog {
+        id: replaceDialog
+        objectName: "replaceDialog"
+        property url fileUrl
+        property url folder
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 480
+        title: "Replace the file?"
+        Label {
+            objectName: "replaceText"
+            text: tableExporter.localPathOf(replaceDialog.fileUrl, replaceDialog.folder) + " already exists. Replace it?"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            width: replaceDialog.availableWidth
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "replaceButton"
+                text: "Replace"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: "Cancel"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAccepted: saTable.exportTo(fileUrl, folder)
     }
     Connections {
         target: CurrentLocation
@@ -135,14 +183,14 @@ ColumnLayout {
                         spacing: 0
                         ToolButton {
                             id: downloadButton
-                            objectName: "downloadButton"
+                            objectName: headCell.column === 0 ? "downloadButton" : ""
                             visible: headCell.column === 0
                             Layout.preferredWidth: 40
                             contentItem: IconGlyph { kind: "download"; color: "white" }
                             ToolTip.visible: hovered
                             ToolTip.text: "Download table as Excel"
                             onClicked: {
-                                saveDialog.selectedFile = saveDialog.currentFolder + "/" + tableExporter.suggestedFileName;
+                                saveDialog.selectedFile = tableExporter.suggestedFileUrl(saveDialog.currentFolder);
                                 saveDialog.open();
                             }
                         }

@@ -1,6 +1,7 @@
 #include "shell/deployment_settings.h"
 #include "shell/screenshot.h"
 #include "shell/service_registry.h"
+#include "shell/window_geometry.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,14 +23,26 @@ const QUrl mainQml(QStringLiteral("qrc:/Quilloras/qml/Main.qml"));
 constexpr int defaultWidth = 1280;
 constexpr int defaultHeight = 800;
 
-// The stored window geometry, when it still fits on one of the screens.
+constexpr int desktopWidth = 800; // wider windows get the desktop layout
+
+// The stored window geometry, unless it is too small or phone-wide (a desktop user then starts in
+// the desktop layout again); kept on the screen it was on, or moved to the primary one.
 QRect storedGeometry()
 {
     QSettings settings;
     const QRect rect = settings.value(QStringLiteral("window/geometry")).toRect();
-    if (!rect.isValid() || rect.width() < 200 || rect.height() < 200)
+    if (!WindowGeometry::isStartable(rect, desktopWidth))
         return {};
     return QGuiApplication::screenAt(rect.center()) ? rect : QRect(QPoint(), rect.size());
+}
+
+// The area a window may take: the available area of the screen it opens on.
+QRect availableArea(const QRect& geometry)
+{
+    QScreen* screen = geometry.isValid() ? QGuiApplication::screenAt(geometry.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> names)
@@ -91,6 +104,9 @@ int main(int argc, char* argv[])
         geometry = QRect(geometry.topLeft(), deployment.windowSize);
     if (!geometry.isValid())
         geometry = QRect(0, 0, defaultWidth, defaultHeight);
+    // A huge remembered or requested size would need a framebuffer the system cannot give.
+    geometry = WindowGeometry::fit(
+        geometry, screenshot ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/")); // the views' module lives at qrc:/Quilloras

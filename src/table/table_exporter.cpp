@@ -45,17 +45,67 @@ void TableExporter::_setError(const QString& text)
     emit errorTextChanged();
 }
 
-bool TableExporter::exportTo(const QUrl& fileUrl)
+void TableExporter::_setSavedPath(const QString& path)
 {
-    if (!fileUrl.isLocalFile()) {
-        _setError(QStringLiteral("The workbook can only be saved to a local file."));
+    if (_savedPath == path)
+        return;
+    _savedPath = path;
+    emit savedPathChanged();
+}
+
+QString TableExporter::localPathOf(const QUrl& fileUrl, const QUrl& folder)
+{
+    QString path;
+    if (fileUrl.isLocalFile()) {
+        path = fileUrl.toLocalFile();
+    } else if (fileUrl.scheme().isEmpty()) {
+        // A plain path or a typed name: put back what URL parsing split off ("#", "?").
+        path = fileUrl.path(QUrl::FullyDecoded);
+        if (fileUrl.hasQuery())
+            path += u'?' + fileUrl.query(QUrl::FullyDecoded);
+        if (fileUrl.hasFragment())
+            path += u'#' + fileUrl.fragment(QUrl::FullyDecoded);
+    } else {
+        return {};
+    }
+    if (path.isEmpty())
+        return {};
+    if (QDir::isRelativePath(path)) {
+        const QString base = folder.isLocalFile() ? folder.toLocalFile() : saveFolder().toLocalFile();
+        path = QDir(base).filePath(path);
+    }
+    path = QDir::cleanPath(path);
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    return path;
+}
+
+bool TableExporter::fileExists(const QUrl& fileUrl, const QUrl& folder)
+{
+    const QString path = localPathOf(fileUrl, folder);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QUrl TableExporter::suggestedFileUrl(const QUrl& folder) const
+{
+    const QString base = folder.isLocalFile() ? folder.toLocalFile() : saveFolder().toLocalFile();
+    return QUrl::fromLocalFile(QDir(base).filePath(suggestedFileName()));
+}
+
+bool TableExporter::exportTo(const QUrl& fileUrl, const QUrl& folder)
+{
+    const QString path = localPathOf(fileUrl, folder);
+    if (path.isEmpty()) {
+        _setSavedPath(QString());
+        _setError(QStringLiteral("the workbook can only be saved to a file on this computer."));
         return false;
     }
-    return exportToPath(fileUrl.toLocalFile());
+    return exportToPath(path);
 }
 
 bool TableExporter::exportToPath(const QString& path)
 {
+    _setSavedPath(QString());
     if (!_source) {
         _setError(QString());
         return false;
@@ -63,15 +113,25 @@ bool TableExporter::exportToPath(const QString& path)
     QString error;
     const QByteArray bytes = WorkbookExporter::toBytes(WorkbookExporter::tableOf(*_source), &error);
     if (bytes.isEmpty()) {
-        _setError(error.isEmpty() ? QStringLiteral("The workbook could not be built.") : error);
+        _setError(error.isEmpty() ? QStringLiteral("the workbook could not be built.") : error);
+        return false;
+    }
+    const QFileInfo target(path);
+    if (!target.dir().exists()) {
+        _setError(QStringLiteral("the folder %1 does not exist.").arg(QDir::toNativeSeparators(target.absolutePath())));
+        return false;
+    }
+    if (target.isDir()) {
+        _setError(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        _setError(QStringLiteral("The workbook could not be saved: %1").arg(file.errorString()));
+        _setError(file.errorString());
         return false;
     }
     _setError(QString());
+    _setSavedPath(QDir::toNativeSeparators(target.absoluteFilePath()));
     return true;
 }
 

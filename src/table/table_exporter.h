@@ -28,8 +28,10 @@ class TableExporter : public QObject {
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged)
     // fileName made safe as a file name, with ".xlsx"; "analysis_table.xlsx" before any name is built.
     Q_PROPERTY(QString suggestedFileName READ suggestedFileName NOTIFY fileNameChanged)
-    // The failure of the last export ("" after a success).
+    // Why the last export failed, in plain words ("" after a success).
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // The local path the last successful export wrote ("" before one, or after a failure).
+    Q_PROPERTY(QString savedPath READ savedPath NOTIFY savedPathChanged)
 
 public:
     explicit TableExporter(QObject* parent = nullptr);
@@ -39,12 +41,21 @@ public:
     QString fileName() const { return _fileName; }
     QString suggestedFileName() const;
     QString errorText() const { return _errorText; }
+    QString savedPath() const { return _savedPath; }
 
     Q_INVOKABLE QString createXLSXFileName(const QString& book, const QString& part, const QString& section,
         const QString& chapter, const QString& slokano);
-    // Writes the workbook to a local file URL (replacing the file only once the whole workbook
-    // is written).
-    Q_INVOKABLE bool exportTo(const QUrl& fileUrl);
+    // Writes the workbook to the file the save dialog chose (replacing the file only once the whole
+    // workbook is written). The dialog may hand back a file: URL, a plain absolute path, or a bare
+    // typed name; a name without a folder is taken inside `folder`, a name without an extension
+    // gets ".xlsx".
+    Q_INVOKABLE bool exportTo(const QUrl& fileUrl, const QUrl& folder = QUrl());
+    // The local path that exportTo would write for the same arguments ("" when it is not a local file).
+    Q_INVOKABLE static QString localPathOf(const QUrl& fileUrl, const QUrl& folder = QUrl());
+    // Whether that path already names a file (the view asks before replacing it).
+    Q_INVOKABLE static bool fileExists(const QUrl& fileUrl, const QUrl& folder = QUrl());
+    // The file URL the save dialog proposes: suggestedFileName inside `folder`, properly encoded.
+    Q_INVOKABLE QUrl suggestedFileUrl(const QUrl& folder) const;
     // Where the save dialog opens: the Downloads folder, or the home folder when there is none.
     Q_INVOKABLE static QUrl saveFolder();
     bool exportToPath(const QString& path);
@@ -53,11 +64,14 @@ signals:
     void sourceChanged();
     void fileNameChanged();
     void errorTextChanged();
+    void savedPathChanged();
 
 private:
     void _setError(const QString& text);
+    void _setSavedPath(const QString& path);
 
     QPointer<SADataSource> _source;
     QString _fileName;
     QString _errorText;
+    QString _savedPath;
 };

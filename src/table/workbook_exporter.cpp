@@ -218,7 +218,7 @@ QString WorkbookExporter::createXLSXFileName(
 
 QString WorkbookExporter::safeFileName(const QString& name)
 {
-    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    static const QString refused = QStringLiteral("/\\:*?\"<>|#%");
     QString safe = name;
     for (QChar& c : safe)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || refused.contains(c))

@@ -55,6 +55,6 @@ public:
     static QString createXLSXFileName(const QString& book, const QString& part, const QString& section,
         const QString& chapter, const QString& slokano);
     // The name made usable as a file name: characters a file system refuses (/ \ : * ? " < > | and
-    // control characters) become "_".
+    // control characters) and the ones a file address would misread ("#", "%") become "_".
     static QString safeFileName(const QString& name);
 };

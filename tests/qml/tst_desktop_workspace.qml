@@ -209,4 +209,83 @@ TestCase {
         verify(cellAt(0, 300) !== null);
         compare(cellAt(0, 300).display, "anva299");
     }
+
+    // The first item below `parent` (popups' items included) whose text is `text` and that can be clicked.
+    function buttonWithText(parent, text) {
+        if (!parent)
+            return null;
+        if (parent.text === text && parent.clicked !== undefined)
+            return parent;
+        const kids = parent.children ? parent.children : [];
+        for (let i = 0; i < kids.length; ++i) {
+            const found = buttonWithText(kids[i], text);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function test_8_saveTableWithATypedName() {
+        const table = item("saTable");
+        const dialog = table.saveDialog;
+        dialog.currentFolder = TestServer.scratchFolder();
+        cellAt(0, 0); // the previous test scrolled to the last word
+        tryVerify(() => findChild(win.contentItem, "downloadButton") !== null, 3000);
+        mouseClick(item("downloadButton"));
+        tryCompare(dialog, "visible", true);
+        const field = overlayItem("fileNameTextField");
+        verify(field !== null);
+        compare(field.text, table.exporter.suggestedFileName);
+        // The user clears the proposal and types a name of their own, then presses Save.
+        mouseClick(field);
+        field.selectAll();
+        keyClick(Qt.Key_Delete);
+        for (const c of "my verse ")
+            keyClick(c);
+        field.insert(field.cursorPosition, "#"); // a key event for "#" needs a keyboard layout
+        for (const c of "1.xlsx")
+            keyClick(c);
+        compare(field.text, "my verse #1.xlsx");
+        keyClick(Qt.Key_Enter);
+        const save = buttonWithText(win.Overlay.overlay, "Save");
+        verify(save !== null, "no Save button");
+        mouseClick(save);
+        tryCompare(dialog, "visible", false);
+        tryVerify(() => TestServer.scratchFileSize("my verse #1.xlsx") > 0, 5000);
+        compare(table.exporter.errorText, "");
+        tryVerify(() => table.exportMessage.indexOf("Saved to ") === 0);
+        verify(table.exportMessage.endsWith("my verse #1.xlsx"), table.exportMessage);
+
+        // Saving the same name again asks before replacing the file.
+        const size = TestServer.scratchFileSize("my verse #1.xlsx");
+        table.exportMessage = "";
+        table.saveChosen(dialog.selectedFile, dialog.currentFolder);
+        tryCompare(table.replaceDialog, "visible", true);
+        compare(table.exportMessage, "");
+        verify(overlayItem("replaceText").text.endsWith("my verse #1.xlsx already exists. Replace it?"));
+        mouseClick(overlayItem("replaceButton"));
+        tryCompare(table.replaceDialog, "visible", false);
+        tryVerify(() => table.exportMessage.indexOf("Saved to ") === 0);
+        compare(TestServer.scratchFileSize("my verse #1.xlsx"), size);
+    }
+
+    // Narrowing the window to the phone layout keeps the place; widening it brings the workspace back.
+    function test_9_layoutSwitchesBothWays() {
+        const verse = CurrentLocation.currentSlokaNo;
+        verify(verse !== "");
+        win.width = 400;
+        tryCompare(Router, "currentPath", "/analysis", 3000);
+        compare(Router.stack, ["/books", "/slokams", "/analysis"]);
+        compare(CurrentLocation.currentSlokaNo, verse);
+        tryCompare(ShlokaProvider, "isLoading", false, 5000);
+        compare(AnalysisProvider.hasAnalysis, true);
+
+        win.width = 1280;
+        tryCompare(Router, "currentPath", "/", 3000);
+        tryVerify(() => findChild(win.contentItem, "workspaceLoader") !== null
+                  && workspace() !== null, 3000);
+        tryVerify(() => findChild(win.contentItem, "analysisGrid") !== null && grid().columns === 301, 5000);
+        compare(CurrentLocation.currentChapter, "1");
+        compare(CurrentLocation.currentSlokaNo, verse);
+    }
 }

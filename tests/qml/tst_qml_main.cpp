@@ -14,6 +14,9 @@
 #include "state/cookie_store.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -73,6 +76,12 @@ public:
     Q_INVOKABLE void clearRequests() { _server->clearRequests(); }
     Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
     Q_INVOKABLE void setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+    // A folder of this run's own for files the views save, and what is in it.
+    Q_INVOKABLE QUrl scratchFolder() const { return QUrl::fromLocalFile(_scratch.path()); }
+    Q_INVOKABLE qint64 scratchFileSize(const QString& name) const
+    {
+        return QFileInfo(QDir(_scratch.path()).filePath(name)).size();
+    }
 
     // A fresh registry, router and server state for the next test file.
     void resetAll()
@@ -93,6 +102,7 @@ public:
 
 private:
     LoopbackServer* _server;
+    QTemporaryDir _scratch;
 };
 
 class Setup : public QObject {
