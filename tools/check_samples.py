@@ -18,7 +18,9 @@ And, for the analyses as teaching material:
   * "kaaraka_sambandha" is "-" or "relation,target" where the target is an
     anvaya number of the same verse or an understood verb in parentheses;
   * "morph_in_context" has a head before its first "{";
-  * the "sandhied_word" chunks, read in order, spell the verse text.
+  * the "sandhied_word" chunks, read in order, spell the verse text (a chunk
+    the verse repeats back to back counts once, as neighbouring words that
+    share one chunk cannot be told from two equal chunks).
 
 Usage: check_samples.py [library-root]
 Prints a summary and exits 1 when anything is wrong.
@@ -242,7 +244,10 @@ class Checker:
         for w in words:
             if not chunks or chunks[-1] != w["sandhied_word"]:
                 chunks.append(w["sandhied_word"])
-        text = verse_tokens(lines)
+        # Words that share a chunk carry the same "sandhied_word", so a chunk the
+        # verse repeats back to back ("kaH kaH") reads as one chunk here: compare
+        # the verse with such repeats folded the same way.
+        text = fold_repeats(verse_tokens(lines))
         if chunks != text:
             self.err(where, "sandhied words do not spell the verse:\n"
                      f"    words: {' '.join(chunks)}\n    verse: {' '.join(text)}")
@@ -290,6 +295,11 @@ def verse_tokens(lines):
     text = re.sub(r"[।॥|]", " ", text)
     text = re.sub(r"(?<!\S)[0-9०-९.]+(?!\S)", " ", text)
     return text.split()
+
+
+def fold_repeats(tokens):
+    """The tokens with each run of equal neighbours kept once."""
+    return [t for i, t in enumerate(tokens) if i == 0 or tokens[i - 1] != t]
 
 
 def main():
