@@ -15,18 +15,31 @@ Checks, for the library as a whole:
 And, for the analyses as teaching material:
   * "poem" numbers the words 1..N in array order; "anvaya_no" is unique and of
     the form "S.N";
-  * "kaaraka_sambandha" is "-" or "relation,target" where the target is an
-    anvaya number of the same verse or an understood verb in parentheses;
+  * every verse has an analysis;
+  * "kaaraka_sambandha" and "possible_relations" are "-" or "relation,target"
+    where the target is the anvaya number of another word of the same verse;
   * "morph_in_context" has a head before its first "{";
-  * the "sandhied_word" chunks, read in order, spell the verse text.
+And, for the bundled dictionary's source (samples/dictionary):
+  * entries.json is an array of {"word", "dict", "meaning"} strings, and
+    forms.tsv holds "inflected form<TAB>headword" lines whose headword has an
+    entry ("#" lines are comments);
+  * every word a reader can look up has an entry, directly or through
+    forms.tsv: on the desktop the head of "morph_in_context" (the text before
+    its first "{"), on the phone the "word" itself. Keys are compared after
+    Unicode NFC, without U+200C/U+200D and surrounding white space, as the
+    dictionary compares them.
+  * the "sandhied_word" chunks, read in order, spell the verse text (a chunk
+    the verse repeats back to back counts once, as neighbouring words that
+    share one chunk cannot be told from two equal chunks).
 
-Usage: check_samples.py [library-root]
+Usage: check_samples.py [library-root [dictionary-folder]]
 Prints a summary and exits 1 when anything is wrong.
 """
 import json
 import os
 import re
 import sys
+import unicodedata
 
 ATTRIBUTE_KEYS = [
     "anvaya_no", "poem", "sandhied_word", "morph_analysis", "morph_in_context",
@@ -231,8 +244,9 @@ class Checker:
                 target = m.group(2)
                 if target == w["anvaya_no"]:
                     self.err(where, f'{w["word"]}: {key} points at the word itself')
-                elif not (target in targets or (target.startswith("(") and target.endswith(")"))):
-                    self.err(where, f'{w["word"]}: {key} target {target!r} is no word of this verse')
+                elif target not in targets:
+                    self.err(where, f'{w["word"]}: {key} {value!r} names anvaya_no {target!r}, '
+                                    "which no word of this verse has")
             mic = w["morph_in_context"]
             if mic != "-" and (mic.startswith("{") or not mic.split("{", 1)[0].strip()):
                 self.err(where, f'{w["word"]}: morph_in_context {mic!r} has no head before "{{"')
@@ -242,7 +256,10 @@ class Checker:
         for w in words:
             if not chunks or chunks[-1] != w["sandhied_word"]:
                 chunks.append(w["sandhied_word"])
-        text = verse_tokens(lines)
+        # Words that share a chunk carry the same "sandhied_word", so a chunk the
+        # verse repeats back to back ("kaH kaH") reads as one chunk here: compare
+        # the verse with such repeats folded the same way.
+        text = fold_repeats(verse_tokens(lines))
         if chunks != text:
             self.err(where, "sandhied words do not spell the verse:\n"
                      f"    words: {' '.join(chunks)}\n    verse: {' '.join(text)}")
@@ -258,21 +275,96 @@ class Checker:
                 if name in DATA_FILES and rel not in expected:
                     self.err(rel, "lies in no folder that books.json describes")
 
-    def run(self):
+    # ------------------------------------------------------------ dictionary
+    def load_dictionary(self, folder):
+        """The normalised keys that find an entry: headwords, then forms."""
+        entries_rel = os.path.join(folder, "entries.json")
+        forms_rel = os.path.join(folder, "forms.tsv")
+        keys = set()
+        names = set()
+        try:
+            with open(entries_rel, "rb") as f:
+                entries = json.loads(f.read().decode("utf-8"))
+        except (OSError, UnicodeDecodeError, json.JSONDecodeError) as e:
+            self.err(entries_rel, f"cannot read ({e})")
+            return None
+        if not isinstance(entries, list) or not entries:
+            self.err(entries_rel, "must be a non-empty array")
+            return None
+        for i, e in enumerate(entries):
+            if not isinstance(e, dict) or \
+                    not all(isinstance(e.get(k), str) and e[k].strip() for k in ("word", "dict", "meaning")):
+                self.err(f"{entries_rel}[{i}]", 'needs non-empty strings "word", "dict" and "meaning"')
+                continue
+            keys.add(dictionary_key(e["word"]))
+            names.add(e["dict"])
+        nforms = 0
+        try:
+            with open(forms_rel, "rb") as f:
+                lines = f.read().decode("utf-8").split("\n")
+        except (OSError, UnicodeDecodeError) as e:
+            self.err(forms_rel, f"cannot read ({e})")
+            return keys, names, len(keys), 0
+        forms = set()
+        for n, line in enumerate(lines, 1):
+            line = line.rstrip("\r")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) != 2 or not fields[0].strip() or not fields[1].strip():
+                self.err(f"{forms_rel}:{n}", 'not "form<TAB>headword"')
+                continue
+            if dictionary_key(fields[1]) not in keys:
+                self.err(f"{forms_rel}:{n}", f"headword {fields[1]!r} has no entry")
+                continue
+            forms.add(dictionary_key(fields[0]))
+            nforms += 1
+        return keys | forms, names, len(keys), nforms
+
+    def check_links(self, found, analyses):
+        """Every word the desktop table or the phone links can be looked up."""
+        linked = set()
+        for where, w in analyses:
+            mic = w.get("morph_in_context")
+            wanted = []
+            if isinstance(mic, str) and mic != "-" and mic.split("{", 1)[0].strip():
+                wanted.append(("desktop", mic.split("{", 1)[0]))
+            if isinstance(w.get("word"), str) and w["word"]:
+                wanted.append(("phone", w["word"]))
+            for layout, text in wanted:
+                linked.add(text)
+                if dictionary_key(text) not in found:
+                    self.err(where, f"{layout} looks up {text!r}, which has no dictionary entry")
+        return len(linked)
+
+    def run(self, dictionary=None):
         folders, nbooks, nchapters = self.check_books()
         nverses = nanalysed = nwords = 0
+        analyses = []
         for folder, chapters in folders.items():
             if not os.path.isdir(os.path.join(self.root, folder)):
                 self.err(folder, "folder described by books.json is missing")
                 continue
             verses = self.check_slokas(folder, chapters)
             analysed = self.check_analysis(folder, verses)
+            for key in verses:
+                if key not in analysed:
+                    self.err(os.path.join(folder, "analysis.json"), f"verse {key[0]}.{key[1]} has no analysis")
+            for key, words in analysed.items():
+                analyses += [(f"{folder} verse {key[0]}.{key[1]}", w) for w in words]
             nverses += len(verses)
             nanalysed += sum(1 for k in analysed if k in verses)
             nwords += sum(len(v) for v in analysed.values())
         self.stray_files(folders)
         print(f"books: {nbooks}  chapter folders: {len(folders)}  chapters: {nchapters}  "
               f"verses: {nverses}  analysed verses: {nanalysed}  words: {nwords}")
+        if dictionary is not None:
+            loaded = self.load_dictionary(dictionary)
+            if loaded is not None:
+                found, names, nheadwords, nforms = loaded
+                nlinked = self.check_links(found, analyses)
+                print(f"dictionaries: {len(names)}  headwords: {nheadwords}  forms: {nforms}  "
+                      f"linked words: {nlinked}")
         for e in self.errors:
             print("ERROR " + e)
         print("OK" if not self.errors else f"{len(self.errors)} error(s)")
@@ -292,14 +384,28 @@ def verse_tokens(lines):
     return text.split()
 
 
+def dictionary_key(text):
+    """A look-up key as the dictionary compares it."""
+    text = unicodedata.normalize("NFC", text.strip())
+    return text.replace("\u200c", "").replace("\u200d", "")
+
+
+def fold_repeats(tokens):
+    """The tokens with each run of equal neighbours kept once."""
+    return [t for i, t in enumerate(tokens) if i == 0 or tokens[i - 1] != t]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "samples", "site", "books", "data", "books")
     root = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default)
-    if not os.path.isdir(root):
-        print(f"ERROR {root}: no such folder")
-        return 1
-    return 0 if Checker(root).run() else 1
+    dictionary = os.path.normpath(sys.argv[2] if len(sys.argv) > 2
+                                  else os.path.join(here, "..", "samples", "dictionary"))
+    for folder in (root, dictionary):
+        if not os.path.isdir(folder):
+            print(f"ERROR {folder}: no such folder")
+            return 1
+    return 0 if Checker(root).run(dictionary) else 1
 
 
 if __name__ == "__main__":
