@@ -105,8 +105,10 @@ int main(int argc, char* argv[])
     if (!geometry.isValid())
         geometry = QRect(0, 0, defaultWidth, defaultHeight);
     // A huge remembered or requested size would need a framebuffer the system cannot give.
-    geometry = WindowGeometry::fit(
-        geometry, screenshot ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
+    // The offscreen platform's screen is a fixed stand-in, not the user's: only pictures bound it there.
+    const bool realScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
+    geometry = WindowGeometry::fit(geometry,
+        screenshot || !realScreen ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/")); // the views' module lives at qrc:/Quilloras
@@ -120,6 +122,19 @@ int main(int argc, char* argv[])
         return 1;
     if (!geometry.topLeft().isNull())
         window->setPosition(geometry.topLeft());
+
+    // Start-up measurement (bench_startup): say when the first frame is on screen, then quit.
+    if (qEnvironmentVariableIsSet("QUILLORAS_FIRST_FRAME_PROBE")) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [] {
+                            std::fputs("first_frame\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            },
+            Qt::SingleShotConnection);
+        return QGuiApplication::exec();
+    }
 
     if (screenshot) {
         auto* shot = new Screenshot(
