@@ -132,14 +132,16 @@ void settle(QQuickView& view, int& frames)
     Q_UNUSED(view);
 }
 
-// From `change` to the next frame swapped, in milliseconds.
-template <typename Change> double timeToFrame(QQuickView& view, int& frames, Change change)
+// From `change` to the next frame swapped, in milliseconds; `callMs` gets the time of the call itself.
+template <typename Change> double timeToFrame(QQuickView& view, int& frames, Change change, double* callMs = nullptr)
 {
     settle(view, frames);
     const int before = frames;
     QElapsedTimer timer;
     timer.start();
     change();
+    if (callMs)
+        *callMs = double(timer.nsecsElapsed()) / 1e6;
     if (!spinUntil([&] { return frames > before; }, 10000))
         qFatal("no frame followed the change");
     return double(timer.nsecsElapsed()) / 1e6;
@@ -208,13 +210,15 @@ int main(int argc, char** argv)
         qPrintable(QGuiApplication::platformName()), qgetenv("QSG_RENDER_LOOP").constData());
 
     // A warm-up step of each kind, then the measured rounds, interleaved.
-    std::vector<double> stepMs, idleMs, colourMs;
+    std::vector<double> stepMs, callMs, idleMs, colourMs;
     for (int round = 0; round <= measuredRounds; ++round) {
         const double next = (round % 2) ? 0.35 : 0.65;
-        const double step = timeToFrame(view, frames, [&] { uiState->setTableColorOpacity(next); });
+        double call = 0;
+        const double step = timeToFrame(view, frames, [&] { uiState->setTableColorOpacity(next); }, &call);
         const double idle = timeToFrame(view, frames, [&] { view.update(); });
         if (round > 0) {
             stepMs.push_back(step);
+            callMs.push_back(call);
             idleMs.push_back(idle);
         }
     }
@@ -240,6 +244,8 @@ int main(int argc, char** argv)
     std::printf("opacity step -> next frame, median of %d rounds: %.2f ms (min %.2f, max %.2f; target < 8 ms)\n",
         measuredRounds, step, *std::min_element(stepMs.begin(), stepMs.end()),
         *std::max_element(stepMs.begin(), stepMs.end()));
+    std::printf("  of which the setter call (holder, preference, table model signals): median %.3f ms\n",
+        median(callMs));
     std::printf("floor: frame with nothing changed, same rounds: %.2f ms\n", idle);
     std::printf("floor: the %lld visible cells' colour set directly -> next frame, %d rounds: %.2f ms\n",
         qlonglong(cells.size()), measuredRounds, colour);

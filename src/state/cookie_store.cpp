@@ -203,8 +203,8 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
         ::close(fd);
         return std::nullopt;
     }
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit)
+    QByteArray bytes = file.readAll();
+    if (bytes.size() > limit) // it grew since it was checked
         return std::nullopt;
     return bytes;
 }
