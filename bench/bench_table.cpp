@@ -10,6 +10,9 @@
 // the cells' colour alone (each visible cell's colour set directly, no model involved), is timed
 // in as many rounds. Medians of the rounds are printed side by side.
 //
+// Before those, the width of one very long cell (200,000 and 1,000,000 characters, a new text each
+// round so nothing is cached) is measured the way the table measures its columns.
+//
 // Last line: opacity_step_frame_ms=<median> idle_frame_ms=<median> colour_only_frame_ms=<median>
 
 #include "content/content_settings.h"
@@ -17,6 +20,7 @@
 #include "state/analysis_provider.h"
 #include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
+#include "table/column_sizer.h"
 
 #include <QColor>
 #include <QDir>
@@ -160,6 +164,20 @@ int main(int argc, char** argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     CookieStore::instance().useStorageForTests(QString()); // in memory: no stored preferences
     qInstallMessageHandler(dropConsole);
+
+    for (const qsizetype length : { qsizetype(200000), qsizetype(1000000) }) {
+        std::vector<double> times;
+        double width = 0;
+        for (int round = 0; round < 7; ++round) {
+            const QString cell = QString(length, QChar(u'क' + round)) + QString::number(round);
+            QElapsedTimer timer;
+            timer.start();
+            width = ColumnSizer::shared()._calculateMaxTextWidth({ cell }, QStringLiteral("heading"));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("column width of a %lld-character cell, median of 7: %.3f ms (width %.0f)\n", qlonglong(length),
+            median(times), width);
+    }
 
     QTemporaryDir site;
     if (!site.isValid())
