@@ -1,47 +1,96 @@
-// Times one step of the colour-strength slider on a 40-word verse: the table rebuilds its rows,
-// re-measures every column and redraws every cell (data() for every cell and role).
-#include "content/json_value.h"
+// One step of the colour-strength slider to the next frame, in the real desktop view.
+//
+// A 300-word verse is loaded from a folder site and shown by the desktop analysis view
+// (AnalysisDisplay, which holds the table and its header) in a 1280x800 QQuickView on the offscreen
+// platform with the basic (single-thread) render loop, so a frame is polished, rendered and swapped
+// on this thread. Each round, after deferred deletions have been processed and the window is idle:
+//   step:  UIStateProvider::setTableColorOpacity (what the slider calls) -> the next frameSwapped;
+//   idle:  floor, a frame with nothing changed (QQuickWindow::update -> frameSwapped).
+// Both are measured in every round, interleaved. After those rounds a second floor, the redraw of
+// the cells' colour alone (each visible cell's colour set directly, no model involved), is timed
+// in as many rounds. Medians of the rounds are printed side by side.
+//
+// Before those, the width of one very long cell (200,000 and 1,000,000 characters, a new text each
+// round so nothing is cached) is measured the way the table measures its columns.
+//
+// Last line: opacity_step_frame_ms=<median> idle_frame_ms=<median> colour_only_frame_ms=<median>
+
+#include "content/content_settings.h"
+#include "shell/service_registry.h"
+#include "state/analysis_provider.h"
 #include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
-#include "table/sa_data_source.h"
+#include "table/column_sizer.h"
+
+#include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-AnalysisList verse(int words, int salt = 0)
+
+constexpr int words = 300;
+constexpr int measuredRounds = 15;
+const QString bookName = QStringLiteral("Bench");
+
+const char* const attributeKeys[] = { "anvaya_no", "poem", "sandhied_word", "morph_analysis", "morph_in_context",
+    "kaaraka_sambandha", "possible_relations", "samAsa", "prayoga", "sarvanAma", "name_classification", "hindi_meaning",
+    "english_meaning" };
+
+QByteArray verseAnalysis()
 {
-    const QStringList poems { "धर्मक्षेत्रे", "कुरुक्षेत्रे", "समवेताः", "युयुत्सवः", "मामकाः", "पाण्डवाः", "च", "एव", "किम्", "अकुर्वत",
-        "सञ्जय" };
+    const QStringList poems { "धर्मक्षेत्रे", "कुरुक्षेत्रे", "समवेताः", "युयुत्सवः", "मामकाः", "पाण्डवाः", "किम्", "अकुर्वत" };
     const QStringList colors { "#FFE0B2", "#C8E6C9", "#BBDEFB", "#F8BBD0", "#D1C4E9", "#FFF9C4" };
-    AnalysisList list;
-    for (int i = 0; i < words; ++i) {
-        // A salt makes every text of the verse new to the measuring cache.
-        const QString poem = poems[i % poems.size()];
-        const QString suffix = salt ? QString::number(salt) : QString();
-        const auto text = [&suffix](const QString& value) { return JsonValue::fromString(value + suffix); };
-        list << JsonValue::fromObject({
-            { "word", text(poem) },
-            { "bgcolor", text(colors[i % colors.size()]) },
-            { "anvaya_no", text(QString("%1.%2").arg(i / 10 + 1).arg(i % 10 + 1)) },
-            { "poem", text(poem) },
-            { "sandhied_word", text(poem + "-" + poems[(i + 3) % poems.size()]) },
-            { "morph_analysis", text("क्षेत्र{नपुं}{7;एक}\nक्षेत्र{नपुं}{1;द्वि}") },
-            { "morph_in_context", text(poem + "{नपुं}{7;एक}") },
-            { "kaaraka_sambandha", text(QString("अधिकरणम्,%1.%2").arg(i % 4 + 1).arg(i % 7 + 1)) },
-            { "possible_relations", text("कर्ता,1.3;कर्म,2.4;करणम्,3.1") },
-            { "samAsa", text(i % 3 ? "-" : "धर्मस्य क्षेत्रम्, षष्ठी-तत्पुरुषः") },
-            { "prayoga", text(i % 5 ? "-" : "कर्तरि") },
-            { "sarvanAma", text("-") },
-            { "name_classification", text(i % 2 ? "-" : "व्यक्तिवाचक") },
-            { "hindi_meaning", text("धर्मभूमि रूपी कुरुक्षेत्र में (एकत्रित)") },
-            { "english_meaning", text("in the field of dharma, the field of the Kurus, assembled and eager to fight") },
-        });
+    QByteArray out = "[";
+    for (int w = 0; w < words; ++w) {
+        const QString poem = poems[w % poems.size()] + QString::number(w);
+        out += w ? ",\n{" : "{";
+        out += "\"chaptno\":\"1\",\"slokano\":\"1\",\"word\":\"" + poem.toUtf8() + "\",\"bgcolor\":\""
+            + colors[w % colors.size()].toUtf8() + "\"";
+        for (const char* key : attributeKeys) {
+            QString value = poem + QStringLiteral("{नपुं}{7;एक} ") + QString::fromUtf8(key);
+            if (key == attributeKeys[0])
+                value = QStringLiteral("1.%1").arg(w + 1);
+            out += ",\"" + QByteArray(key) + "\":\"" + value.toUtf8() + "\"";
+        }
+        out += "}";
     }
-    return list;
+    out += "]\n";
+    return out;
+}
+
+QByteArray booksJson()
+{
+    return "[{\"book\":\"" + bookName.toUtf8() + "\",\"part1\":[{\"part\":\"\",\"part2\":[{\"part\":\"\",\"chapters\":"
+                                                 "[\"1\"]}]}]}]\n";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+template <typename Done> bool spinUntil(Done done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
 }
 
 double median(std::vector<double> values)
@@ -49,67 +98,177 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+QQuickItem* findByName(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findByName(child, name))
+            return found;
+    return nullptr;
+}
+
+void dropConsole(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Lets deferred deletions and pending events run, then waits until no frame is pending.
+void settle(QQuickView& view, int& frames)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    int seen = frames;
+    // Idle once 50 ms pass without a frame.
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (frames == seen)
+            break;
+        seen = frames;
+    }
+    Q_UNUSED(view);
+}
+
+// From `change` to the next frame swapped, in milliseconds; `callMs` gets the time of the call itself.
+template <typename Change> double timeToFrame(QQuickView& view, int& frames, Change change, double* callMs = nullptr)
+{
+    settle(view, frames);
+    const int before = frames;
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    if (callMs)
+        *callMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!spinUntil([&] { return frames > before; }, 10000))
+        qFatal("no frame followed the change");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    CookieStore::instance().useStorageForTests(QString()); // the state holder keeps no preference of ours
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    CookieStore::instance().useStorageForTests(QString()); // in memory: no stored preferences
+    qInstallMessageHandler(dropConsole);
 
-    UIStateProvider state;
-    const AnalysisList words = verse(40);
-    const QList<int> roles = SADataSource(AnalysisList(), {}, nullptr).roleNames().keys();
-
-    SADataSource source;
-    source.setUiState(&state);
-    std::vector<double> steps;
-    std::vector<double> rebuilds;
-    QElapsedTimer clock;
-    qint64 checksum = 0;
-
-    // The first step measures every text afresh; later steps find the measures cached.
-    clock.start();
-    source.rebuild(words, state.visibleColumns());
-    const double cold = clock.nsecsElapsed() / 1e6;
-
-    const int runs = 300;
-    for (int run = 0; run < runs; ++run) {
-        state.setTableColorOpacity((run % 101) / 100.0);
-        clock.restart();
-        source.rebuild(words, state.visibleColumns());
-        const double rebuilt = clock.nsecsElapsed() / 1e6;
-        for (int row = 0; row < source.rowCount(); ++row)
-            for (int column = 0; column < source.columnCount(); ++column) {
-                const QModelIndex index = source.index(row, column);
-                for (const int role : roles)
-                    checksum += source.data(index, role).isValid();
-            }
-        for (int column = 0; column < source.columnCount(); ++column)
-            checksum += qint64(source.columnWidth(column)) + source.headerData(column, Qt::Horizontal).isValid();
-        steps.push_back(clock.nsecsElapsed() / 1e6);
-        rebuilds.push_back(rebuilt);
+    for (const qsizetype length : { qsizetype(200000), qsizetype(1000000) }) {
+        std::vector<double> times;
+        double width = 0;
+        for (int round = 0; round < 7; ++round) {
+            const QString cell = QString(length, QChar(u'क' + round)) + QString::number(round);
+            QElapsedTimer timer;
+            timer.start();
+            width = ColumnSizer::shared()._calculateMaxTextWidth({ cell }, QStringLiteral("heading"));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("column width of a %lld-character cell, median of 7: %.3f ms (width %.0f)\n", qlonglong(length),
+            median(times), width);
     }
 
-    // New verses: every text is measured afresh (the font is already loaded).
-    std::vector<double> fresh;
-    for (int salt = 1; salt <= 30; ++salt) {
-        const AnalysisList other = verse(40, salt);
-        clock.restart();
-        source.rebuild(other, state.visibleColumns());
-        fresh.push_back(clock.nsecsElapsed() / 1e6);
+    QTemporaryDir site;
+    if (!site.isValid())
+        qFatal("no temporary folder");
+    const QString booksFolder = site.path() + QStringLiteral("/books/data/books");
+    writeFile(booksFolder + QStringLiteral("/books.json"), booksJson());
+    writeFile(booksFolder + QLatin1Char('/') + bookName + QStringLiteral("/analysis.json"), verseAnalysis());
+
+    ContentSettings settings;
+    settings.siteOrigin = site.path();
+    ServiceRegistry::resetForTests(settings);
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    registry.bootstrap();
+    AnalysisProvider* provider = registry.analysisProvider();
+    UIStateProvider* uiState = registry.uiState();
+
+    provider->loadAnalysis(bookName, QString(), QString(), QStringLiteral("1"), QStringLiteral("1"));
+    if (!spinUntil([&] { return !provider->isLoading(); }, 30000) || !provider->analysis()
+        || provider->analysis()->size() != words)
+        qFatal("the verse did not load");
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1280, 800);
+    view.setSource(QUrl(QStringLiteral("qrc:/Quilloras/qml/desktop/AnalysisDisplay.qml")));
+    if (view.status() != QQuickView::Ready || !view.rootObject()) {
+        for (const QQmlError& error : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        qFatal("the analysis view did not load");
+    }
+    int frames = 0;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    view.show();
+    QQuickItem* grid = nullptr;
+    if (!spinUntil(
+            [&] {
+                grid = findByName(view.rootObject(), QStringLiteral("analysisGrid"));
+                return grid && grid->property("columns").toInt() == words + 1 && frames > 0;
+            },
+            30000))
+        qFatal("the table was not drawn");
+    auto* content = grid->property("contentItem").value<QQuickItem*>();
+    std::printf("verse: %d words x %lld attributes; grid %d x %d, %lld items under its content item; platform %s, "
+                "render loop %s\n",
+        words, qlonglong(uiState->visibleColumns().size()), grid->property("rows").toInt(),
+        grid->property("columns").toInt(), qlonglong(content->childItems().size()),
+        qPrintable(QGuiApplication::platformName()), qgetenv("QSG_RENDER_LOOP").constData());
+
+    // A warm-up step of each kind, then the measured rounds, interleaved.
+    std::vector<double> stepMs, callMs, idleMs, colourMs;
+    for (int round = 0; round <= measuredRounds; ++round) {
+        const double next = (round % 2) ? 0.35 : 0.65;
+        double call = 0;
+        const double step = timeToFrame(view, frames, [&] { uiState->setTableColorOpacity(next); }, &call);
+        const double idle = timeToFrame(view, frames, [&] { view.update(); });
+        if (round > 0) {
+            stepMs.push_back(step);
+            callMs.push_back(call);
+            idleMs.push_back(idle);
+        }
+    }
+    if (!grid->property("columns").isValid())
+        qFatal("the grid went away");
+
+    // The colour-only floor: each visible cell's colour set directly (this replaces the cells' own
+    // colour bindings, so it runs after the measured opacity steps).
+    const QList<QQuickItem*> cells = content->childItems();
+    for (int round = 0; round <= measuredRounds; ++round) {
+        const QColor colour = (round % 2) ? QColor(0x40, 0x80, 0xC0, 90) : QColor(0xC0, 0x80, 0x40, 166);
+        const double ms = timeToFrame(view, frames, [&] {
+            for (QQuickItem* cell : cells)
+                cell->setProperty("color", colour);
+        });
+        if (round > 0)
+            colourMs.push_back(ms);
     }
 
-    std::printf("verse: %d words x %lld attributes, %d columns, %d roles\n", int(words.size()),
-        static_cast<long long>(state.visibleColumns().size()), source.columnCount(), int(roles.size()));
-    std::printf("first rebuild (texts measured afresh): %.3f ms\n", cold);
-    std::printf("opacity step (rebuild + measure + every cell, every role), median of %d: %.3f ms (target < 8 ms)\n",
-        runs, median(steps));
-    std::printf("  of which rebuild + measure, median: %.3f ms\n", median(rebuilds));
-    std::printf("new verse rebuild + measure (texts not yet measured), median of 30: %.3f ms\n", median(fresh));
-    std::printf("  slowest step: %.3f ms\n", *std::max_element(steps.begin(), steps.end()));
-    std::printf("(checksum %lld)\n", static_cast<long long>(checksum));
+    const double step = median(stepMs);
+    const double idle = median(idleMs);
+    const double colour = median(colourMs);
+    std::printf("opacity step -> next frame, median of %d rounds: %.2f ms (min %.2f, max %.2f; target < 8 ms)\n",
+        measuredRounds, step, *std::min_element(stepMs.begin(), stepMs.end()),
+        *std::max_element(stepMs.begin(), stepMs.end()));
+    std::printf("  of which the setter call (holder, preference, table model signals): median %.3f ms\n",
+        median(callMs));
+    std::printf("floor: frame with nothing changed, same rounds: %.2f ms\n", idle);
+    std::printf("floor: the %lld visible cells' colour set directly -> next frame, %d rounds: %.2f ms\n",
+        qlonglong(cells.size()), measuredRounds, colour);
+    std::printf("opacity_step_frame_ms=%.2f idle_frame_ms=%.2f colour_only_frame_ms=%.2f\n", step, idle, colour);
+    std::fflush(stdout);
+    view.close();
     return 0;
 }

@@ -2,10 +2,14 @@
 // keeps them like a browser does (one cookie per name, expiry honoured, kept in a file).
 #include "state/cookie_manager.h"
 #include "state/cookie_store.h"
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestCookies : public QObject {
     Q_OBJECT
@@ -26,9 +30,34 @@ private slots:
     void storedValuesOfWrongFormAreIgnored_data();
     void storedValuesOfWrongFormAreIgnored();
     void visibilityKeepsMemberOrder();
+    void visibilityKeyLimit_data();
+    void visibilityKeyLimit();
+    void semicolonsInAValueRoundTrip();
     void storeSurvivesReload();
     void damagedStoreFileIsIgnoredThenOverwritten();
+    void badEntriesAreDroppedAlone();
+    void leftoverTemporaryFilesAreRemoved();
+    void onlyARegularFileIsRead_data();
+    void onlyARegularFileIsRead();
+    void writesAreCoalesced();
+
+private:
+    static QByteArray _read(const QString& path);
+    static void _write(const QString& path, const QByteArray& bytes);
 };
+
+QByteArray TestCookies::_read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestCookies::_write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 void TestCookies::readCookieParts_data()
 {
@@ -177,6 +206,46 @@ void TestCookies::visibilityKeepsMemberOrder()
     QVERIFY(CookieManager::readColumnVisibility() == expected);
 }
 
+void TestCookies::visibilityKeyLimit_data()
+{
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("64 keys, unknown ones kept") << 64 << 64;
+    QTest::newRow("65 keys: wrong form") << 65 << 0;
+    QTest::newRow("100,000 keys: wrong form") << 100000 << 0;
+}
+
+void TestCookies::visibilityKeyLimit()
+{
+    QFETCH(int, keys);
+    QFETCH(int, kept);
+    QString json = "{";
+    for (int i = 0; i < keys; ++i)
+        json += QString(R"(%1"key_%2":%3)").arg(i ? "," : "").arg(i).arg(i % 2 ? "true" : "false");
+    CookieStore::instance().assign("COLUMN_VISIBILITY=" + json + "}; path=/");
+    const CookieManager::ColumnVisibility columns = CookieManager::readColumnVisibility();
+    QCOMPARE(int(columns.size()), kept);
+    if (kept)
+        QCOMPARE(columns.back(), std::make_pair(QString("key_%1").arg(kept - 1), (kept - 1) % 2 == 1));
+}
+
+void TestCookies::semicolonsInAValueRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    CookieStore::instance().useStorageForTests(path);
+    const CookieManager::ColumnVisibility columns { { "a;b", false }, { "100%3B", true }, { "poem", true } };
+    CookieManager::saveColumnVisibility(columns);
+    CookieManager::setTableOpacity(0.25);
+    QVERIFY(CookieManager::readColumnVisibility() == columns);
+    QCOMPARE(CookieManager::getTableOpacity(), 0.25);
+
+    CookieStore::instance().useStorageForTests(path); // a new run over the same file
+    QVERIFY(CookieManager::readColumnVisibility() == columns);
+    // Still two cookies: the ";" did not make a third.
+    QCOMPARE(CookieStore::instance().cookieString().count(u';'), 1);
+}
+
 void TestCookies::storeSurvivesReload()
 {
     QTemporaryDir dir;
@@ -184,6 +253,7 @@ void TestCookies::storeSurvivesReload()
     CookieStore::instance().useStorageForTests(path);
     CookieManager::saveColumnVisibility({ { "poem", false } });
     CookieManager::setTableOpacity(0.25);
+    CookieStore::instance().flush();
 
     // A cookie that has expired since it was written is dropped when the file is read.
     QFile file(path);
@@ -219,6 +289,105 @@ void TestCookies::damagedStoreFileIsIgnoredThenOverwritten()
         CookieStore::instance().useStorageForTests(path);
         QCOMPARE(CookieManager::getTableOpacity(), 0.6);
     }
+}
+
+void TestCookies::badEntriesAreDroppedAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    _write(path, R"([
+        {"name":"COLUMN_VISIBILITY","value":"{\"poem\":false}","expires":"2999-01-01T00:00:00Z"},
+        {"name":"BAD_DATE","value":"x","expires":"next Tuesday"},
+        {"name":"BAD_TYPE","value":"x","expires":12},
+        {"value":"no name","expires":null},
+        {"name":"NUMBER","value":1,"expires":null},
+        "not an object",
+        {"name":"TABLE_OPACITY","value":"0.7","expires":null}
+    ])");
+    CookieStore::instance().useStorageForTests(path);
+    QCOMPARE(CookieStore::instance().cookieString(), QString(R"(COLUMN_VISIBILITY={"poem":false}; TABLE_OPACITY=0.7)"));
+
+    // The next write keeps the good entries.
+    CookieManager::setTableOpacity(0.2);
+    CookieStore::instance().flush();
+    CookieStore::instance().useStorageForTests(path);
+    QCOMPARE(CookieStore::instance().cookieString(), QString(R"(COLUMN_VISIBILITY={"poem":false}; TABLE_OPACITY=0.2)"));
+}
+
+void TestCookies::leftoverTemporaryFilesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    CookieStore::instance().useStorageForTests(path);
+    CookieManager::setTableOpacity(0.4);
+    CookieStore::instance().flush();
+    // What a kill in the middle of a write leaves, and names that are not such leftovers.
+    for (const char* name : { "cookies.txt.aB3xY9", "cookies.txt.Q1w2E3", "cookies.txt.bak", "cookies.txt.abcdefg",
+             "other.txt.aB3xY9" })
+        _write(dir.filePath(name), "[");
+
+    CookieStore::instance().useStorageForTests(path);
+    QCOMPARE(CookieManager::getTableOpacity(), 0.4);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, QStringList({ "cookies.txt", "cookies.txt.abcdefg", "cookies.txt.bak", "other.txt.aB3xY9" }));
+}
+
+void TestCookies::onlyARegularFileIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestCookies::onlyARegularFileIsRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "zero")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir().mkpath(path + "/inner"));
+
+    // Reading must neither block (a FIFO without a writer) nor read without end (/dev/zero).
+    QElapsedTimer clock;
+    clock.start();
+    CookieStore::instance().useStorageForTests(path);
+    QCOMPARE(CookieStore::instance().cookieString(), QString(""));
+    QCOMPARE(CookieManager::getTableOpacity(), 0.5);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+
+    // A FIFO or a link is replaced by the store on its next write; a folder is left alone.
+    CookieManager::setTableOpacity(0.9);
+    CookieStore::instance().flush();
+    CookieStore::instance().useStorageForTests(path);
+    QCOMPARE(CookieManager::getTableOpacity(), kind == "folder" ? 0.5 : 0.9);
+    QVERIFY(QFileInfo(path).isFile() == (kind != "folder"));
+}
+
+void TestCookies::writesAreCoalesced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    CookieStore::instance().useStorageForTests(path);
+    CookieManager::setTableOpacity(0.1);
+    CookieManager::setTableOpacity(0.2);
+    // Kept in memory at once, written a moment later: one write for the burst.
+    QCOMPARE(CookieManager::getTableOpacity(), 0.2);
+    QVERIFY(CookieStore::instance().hasPendingWrite());
+    QVERIFY(!QFile::exists(path));
+    QTRY_VERIFY_WITH_TIMEOUT(_read(path).contains(R"("value":"0.2")"), 3000);
+    QVERIFY(!CookieStore::instance().hasPendingWrite());
+
+    // flush() (what the end of the application runs) writes a pending change at once.
+    CookieManager::setTableOpacity(0.3);
+    QVERIFY(!_read(path).contains(R"("value":"0.3")"));
+    CookieStore::instance().flush();
+    QVERIFY(_read(path).contains(R"("value":"0.3")"));
 }
 
 QTEST_GUILESS_MAIN(TestCookies)

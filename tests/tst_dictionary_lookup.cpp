@@ -31,6 +31,8 @@ private slots:
     void cleanup();
     void successCopiesEntries();
     void failureAfterSuccessShowsError();
+    void overlappingViewsEachShowTheirOwnWord_data();
+    void overlappingViewsEachShowTheirOwnWord();
     void lateResultAfterCloseIsDropped();
     void destroyedMidLookupDoesNotCrash();
 
@@ -127,8 +129,9 @@ void TestDictionaryLookup::failureAfterSuccessShowsError()
     later.start();
     QTRY_VERIFY(!later.isLoading());
     QCOMPARE(later.errorMessage(), QStringLiteral("Exception: Failed to load dictionary data: 500"));
-    // The holder still has the earlier word's entries; the view shows the error in their place.
-    QCOMPARE(later.entries().size(), 3);
+    // The holder still has the earlier word's entries; the view shows only its own lookup's error.
+    QCOMPARE(_provider()->dictionaryEntries()->size(), 3);
+    QVERIFY(!later.hasEntries());
     // The earlier view keeps what it copied.
     QVERIFY(earlier.errorMessage().isNull());
 
@@ -139,6 +142,55 @@ void TestDictionaryLookup::failureAfterSuccessShowsError()
     typed.start();
     QTRY_VERIFY(!typed.isLoading());
     QVERIFY(!typed.errorMessage().isEmpty());
+}
+
+void TestDictionaryLookup::overlappingViewsEachShowTheirOwnWord_data()
+{
+    QTest::addColumn<int>("firstDelayMs");
+    QTest::addColumn<int>("secondDelayMs");
+    QTest::addColumn<bool>("secondFails");
+    QTest::newRow("first view's answer arrives last") << 400 << 0 << false;
+    QTest::newRow("second view's answer arrives last") << 0 << 400 << false;
+    QTest::newRow("second fails, first arrives last") << 400 << 0 << true;
+}
+
+void TestDictionaryLookup::overlappingViewsEachShowTheirOwnWord()
+{
+    QFETCH(int, firstDelayMs);
+    QFETCH(int, secondDelayMs);
+    QFETCH(bool, secondFails);
+    const QByteArray gam = R"([{"Word": "gam", "DICT": "Apte", "Meaning": "to go"}])";
+    const QByteArray bhu = R"([{"Word": "bhU", "DICT": "Apte", "Meaning": "to be"},
+                               {"Word": "bhU", "DICT": "MW", "Meaning": "earth"}])";
+
+    // Routes are chosen when a request arrives, so each view's request gets its own answer.
+    _useService(200, gam, firstDelayMs);
+    DictionaryLookup first;
+    first.setWord("gam");
+    first.start();
+    QTRY_COMPARE(_server->requestCount(), 1);
+    _useService(secondFails ? 500 : 200, bhu, secondDelayMs);
+    DictionaryLookup second;
+    second.setWord("bhU");
+    second.start();
+    QTRY_COMPARE(_server->requestCount(), 2);
+    QTRY_VERIFY(!first.isLoading() && !second.isLoading());
+
+    const auto words = [](const DictionaryLookup& lookup) {
+        QStringList list;
+        for (const QVariant& entry : lookup.entries())
+            list << entry.toMap().value("word").toString();
+        return list;
+    };
+    QCOMPARE(words(first), QStringList({ "gam" }));
+    QVERIFY(first.errorMessage().isNull());
+    if (secondFails) {
+        QCOMPARE(second.errorMessage(), QStringLiteral("Exception: Failed to load dictionary data: 500"));
+        QVERIFY(words(second).isEmpty());
+    } else {
+        QCOMPARE(words(second), QStringList({ "bhU", "bhU" }));
+        QVERIFY(second.errorMessage().isNull());
+    }
 }
 
 void TestDictionaryLookup::lateResultAfterCloseIsDropped()

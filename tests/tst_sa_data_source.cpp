@@ -101,6 +101,92 @@ private slots:
         QCOMPARE(source.cellValue(1, 0), "poem");
     }
 
+    // Only a change of the visible rows or of the analysis list resets the table; the opacity is
+    // a background-only update of the word cells; everything else leaves the table alone.
+    void updatesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("resets");
+        QTest::addColumn<bool>("backgrounds");
+        QTest::newRow("opacity") << "opacity" << 0 << true;
+        QTest::newRow("hide a row") << "hide" << 1 << false;
+        QTest::newRow("collapse a panel") << "collapse" << 0 << false;
+        QTest::newRow("address banner") << "banner" << 0 << false;
+        QTest::newRow("choose a verse") << "verse" << 0 << false;
+        QTest::newRow("analysis holder announces, list kept") << "holder" << 0 << false;
+    }
+    void updatesOnlyWhatChanged()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, resets);
+        QFETCH(bool, backgrounds);
+        UIStateProvider state;
+        AnalysisProvider analysis(nullptr);
+        SADataSource source;
+        source.follow(&analysis, &state);
+        source.rebuild(analysisOf(threeWords), state.visibleColumns());
+        QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resetSpy(&source, &QAbstractItemModel::modelReset);
+        QSignalSpy changedSpy(&source, &QAbstractItemModel::dataChanged);
+
+        if (operation == "opacity")
+            state.setTableColorOpacity(1.0);
+        else if (operation == "hide")
+            state.setColumnVisibility("samAsa", false);
+        else if (operation == "collapse")
+            state.setIsRightCollapsed(true);
+        else if (operation == "banner")
+            state.showApiUrl("http://127.0.0.1/x");
+        else if (operation == "verse")
+            state.selectSloka("2");
+        else
+            emit analysis.changed();
+
+        QCOMPARE(int(resetSpy.size()), resets);
+        QCOMPARE(changedSpy.size(), backgrounds ? 1 : 0);
+        if (backgrounds) {
+            // Every word cell, no label cell, the background role only.
+            QCOMPARE(changedSpy[0][0].toModelIndex(), source.index(0, 1));
+            QCOMPARE(changedSpy[0][1].toModelIndex(), source.index(12, 3));
+            QCOMPARE(changedSpy[0][2].value<QList<int>>(), QList<int> { Qt::BackgroundRole });
+            QCOMPARE(source.data(source.index(0, 1), Qt::BackgroundRole).value<QColor>().alpha(), 255);
+        }
+    }
+
+    // Measuring stops once a text is known to reach the cap; every width below it stays exact.
+    void measuringStopsAtTheCap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("capped");
+        const QString zeroWidth(2000, QChar(0x200B));
+        QTest::newRow("short") << "gacCati" << false;
+        QTest::newRow("Devanagari below the cap") << QString(20, u'म') << false;
+        QTest::newRow("long line of mostly zero-width characters") << zeroWidth + "abc" << false;
+        QTest::newRow("many lines, none wide") << QString("abc\n").repeated(3000) + "abcdef" << false;
+        QTest::newRow("above the cap") << QString(5000, u'म') << true;
+        QTest::newRow("a million characters on one line") << QString(1000000, u'x') << true;
+        QTest::newRow("a wide line after many short ones") << QString("ab\n").repeated(20000) + QString(300, u'W')
+                                                           << true;
+        QTest::newRow("a million characters, wide first line") << QString(1000, u'W') + "\n" + QString(999000, u'y')
+                                                               << true;
+    }
+    void measuringStopsAtTheCap()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, capped);
+        ColumnSizer& sizer = ColumnSizer::shared();
+        const double width = sizer._calculateMaxTextWidth({ text }, QString());
+        if (capped) {
+            QCOMPARE(width, ColumnSizer::maxWidth);
+            return;
+        }
+        double widest = 0;
+        for (const QString& line : text.split(u'\n'))
+            widest = std::max(widest, measured(line));
+        QVERIFY(widest < ColumnSizer::capWidth());
+        QCOMPARE(width, std::max(50.0, widest) + 60);
+    }
+
     void links_data()
     {
         QTest::addColumn<QString>("value");

@@ -3,6 +3,7 @@
 #include "content/book_repository.h"
 #include "loopback_server.h"
 #include "shell/deployment_settings.h"
+#include "shell/qml_singletons.h"
 #include "shell/service_registry.h"
 #include "state/analysis_provider.h"
 #include "state/book_provider.h"
@@ -10,9 +11,12 @@
 #include "state/cookie_store.h"
 #include "state/current_location.h"
 #include "state/graph_provider.h"
+#include "state/holder_directory.h"
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 #include <stdexcept>
 
@@ -26,6 +30,7 @@ private slots:
     void valuesAreSetOnce();
     void holdersShareOneRepositoryAndAreMadeOnRequest();
     void qmlSingletonsAreTheRegistrysObjects();
+    void stateAndTableNeverReachIntoTheShell();
     void clientReportsAddressesToTheUiState();
     void settingsFromCommandLineAndEnvironment_data();
     void settingsFromCommandLineAndEnvironment();
@@ -93,13 +98,44 @@ void TestServices::holdersShareOneRepositoryAndAreMadeOnRequest()
 void TestServices::qmlSingletonsAreTheRegistrysObjects()
 {
     auto& registry = ServiceRegistry::instance();
-    QCOMPARE(UIStateProvider::create(nullptr, nullptr), registry.uiState());
-    QCOMPARE(BookProvider::create(nullptr, nullptr), registry.bookProvider());
-    QCOMPARE(ShlokaProvider::create(nullptr, nullptr), registry.shlokaProvider());
-    QCOMPARE(AnalysisProvider::create(nullptr, nullptr), registry.analysisProvider());
-    QCOMPARE(CurrentLocation::create(nullptr, nullptr), registry.location());
+    QCOMPARE(UIStateProviderSingleton::create(nullptr, nullptr), registry.uiState());
+    QCOMPARE(BookProviderSingleton::create(nullptr, nullptr), registry.bookProvider());
+    QCOMPARE(ShlokaProviderSingleton::create(nullptr, nullptr), registry.shlokaProvider());
+    QCOMPARE(AnalysisProviderSingleton::create(nullptr, nullptr), registry.analysisProvider());
+    QCOMPARE(CurrentLocationSingleton::create(nullptr, nullptr), registry.location());
+    QCOMPARE(ChapterProviderSingleton::create(nullptr, nullptr), registry.chapterProvider());
+    QCOMPARE(GraphProviderSingleton::create(nullptr, nullptr), registry.graphProvider());
     QCOMPARE(registry.location()->currentPart(), QString(""));
     QVERIFY(!registry.location()->currentPart().isNull());
+
+    // What QML builds by itself (the book tree, the verse list, a lookup) finds the same holders,
+    // also after the registry has been replaced.
+    QCOMPARE(HolderDirectory::bookProvider(), registry.bookProvider());
+    QCOMPARE(HolderDirectory::shlokaProvider(), registry.shlokaProvider());
+    QCOMPARE(HolderDirectory::analysisProvider(), registry.analysisProvider());
+    ServiceRegistry::resetForTests(ContentSettings {});
+    QCOMPARE(HolderDirectory::analysisProvider(), ServiceRegistry::instance().analysisProvider());
+}
+
+void TestServices::stateAndTableNeverReachIntoTheShell()
+{
+    // The shell wires state and table together; neither of them includes the shell.
+    QStringList offenders;
+    for (const char* folder : { "/src/state", "/src/table" }) {
+        QDirIterator files(QStringLiteral(QUILLORAS_SOURCE_DIR) + QLatin1String(folder), { "*.h", "*.cpp" });
+        int seen = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++seen;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("#include") && (line.contains("\"shell/") || line.contains("service_registry")))
+                    offenders << file.fileName() + ": " + QString::fromUtf8(line);
+            }
+        }
+        QVERIFY2(seen > 3, folder);
+    }
+    QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
 }
 
 void TestServices::clientReportsAddressesToTheUiState()

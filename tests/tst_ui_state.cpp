@@ -3,10 +3,13 @@
 #include "state/cookie_manager.h"
 #include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 class TestUIState : public QObject {
     Q_OBJECT
@@ -16,6 +19,8 @@ private slots:
 
     void newHolderHasDefaults();
     void announcements();
+    void eachChangeAnnouncesItsGroup();
+    void switchModelFollowsTheMap();
     void selectChapterClearsVerseEvenForSameChapter();
     void hidingAndShowingKeepsOrder();
     void showHideColumnsIsACopy();
@@ -23,6 +28,7 @@ private slots:
     void bannerTimersAreNeverCancelled();
     void preferencesSurviveRestart();
     void storedMapReplacesDefaultWholly();
+    void storedValuesOfWrongFormLeaveDefaults_data();
     void storedValuesOfWrongFormLeaveDefaults();
 };
 
@@ -70,6 +76,66 @@ void TestUIState::announcements()
 
     ui.setColumnVisibility("samAsa", false);
     QCOMPARE(count(), 1);
+}
+
+void TestUIState::eachChangeAnnouncesItsGroup()
+{
+    // Each operation announces its own group once, then changed() once; no other group.
+    const QList<QByteArray> groups { "selectionChanged", "panelsChanged", "tableColorOpacityChanged",
+        "columnVisibilityChanged", "apiUrlChanged" };
+    struct Case {
+        const char* name;
+        std::function<void(UIStateProvider&)> operation;
+        QByteArray group; // "" when nothing is announced
+    };
+    const QList<Case> cases {
+        { "selectChapter", [](UIStateProvider& ui) { ui.selectChapter("2"); }, "selectionChanged" },
+        { "selectSloka", [](UIStateProvider& ui) { ui.selectSloka("4"); }, "selectionChanged" },
+        { "isRightCollapsed", [](UIStateProvider& ui) { ui.setIsRightCollapsed(true); }, "panelsChanged" },
+        { "isLeftCollapsed", [](UIStateProvider& ui) { ui.setIsLeftCollapsed(true); }, "" },
+        { "opacity", [](UIStateProvider& ui) { ui.setTableColorOpacity(0.3); }, "tableColorOpacityChanged" },
+        { "hide a row", [](UIStateProvider& ui) { ui.setColumnVisibility("poem", false); }, "columnVisibilityChanged" },
+        { "unknown key", [](UIStateProvider& ui) { ui.setColumnVisibility("nope", false); }, "" },
+        { "address banner", [](UIStateProvider& ui) { ui.showApiUrl("http://x/"); }, "apiUrlChanged" },
+    };
+    for (const Case& c : cases) {
+        UIStateProvider ui;
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (const QByteArray& group : groups)
+            spies << std::make_shared<QSignalSpy>(&ui, ("2" + group + "()").constData());
+        QSignalSpy changed(&ui, &UIStateProvider::changed);
+        c.operation(ui);
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            QVERIFY2(spies[i]->count() == (groups[i] == c.group ? 1 : 0), c.name);
+        QVERIFY2(changed.count() == (c.group.isEmpty() ? 0 : 1), c.name);
+    }
+}
+
+void TestUIState::switchModelFollowsTheMap()
+{
+    CookieStore::instance().assign(R"(COLUMN_VISIBILITY={"poem":true,"extra_key":false,"samAsa":true}; path=/)");
+    UIStateProvider ui;
+    ColumnSwitchModel* switches = ui.columnSwitches();
+    QAbstractItemModelTester tester(switches, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(switches->rowCount(), 3);
+    const auto key = [&](int row) { return switches->index(row).data(ColumnSwitchModel::KeyRole).toString(); };
+    const auto shown = [&](int row) { return switches->index(row).data(ColumnSwitchModel::VisibleRole).toBool(); };
+    QCOMPARE(key(1), QString("extra_key"));
+    QVERIFY(shown(0) && !shown(1) && shown(2));
+    QCOMPARE(switches->roleNames().value(ColumnSwitchModel::VisibleRole), QByteArray("shown"));
+
+    // A toggle is one dataChanged() of its own row's flag: no reset, no other row.
+    QSignalSpy changes(switches, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(switches, &QAbstractItemModel::modelReset);
+    ui.setColumnVisibility("samAsa", false);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes[0][0].toModelIndex().row(), 2);
+    QCOMPARE(changes[0][1].toModelIndex().row(), 2);
+    QCOMPARE(changes[0][2].value<QList<int>>(), QList<int> { ColumnSwitchModel::VisibleRole });
+    QVERIFY(!shown(2));
+    ui.setColumnVisibility("anvaya_no", false); // unknown here: nothing
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(resets.count(), 0);
 }
 
 void TestUIState::selectChapterClearsVerseEvenForSameChapter()
@@ -177,12 +243,29 @@ void TestUIState::storedMapReplacesDefaultWholly()
     QCOMPARE(ui.visibleColumns(), (QStringList { "poem", "extra_key" }));
 }
 
+void TestUIState::storedValuesOfWrongFormLeaveDefaults_data()
+{
+    QTest::addColumn<QString>("visibility");
+    QTest::addColumn<QString>("opacity");
+    QTest::newRow("member not bool, opacity above 1") << R"({"poem":"no"})"
+                                                      << "2.5";
+    // A damaged file with 100,000 unknown keys: the reader still starts, with the default rows.
+    QString many = "{";
+    for (int i = 0; i < 100000; ++i)
+        many += QString(R"(%1"unknown_%2":true)").arg(i ? "," : "").arg(i);
+    many += "}";
+    QTest::newRow("100,000 keys") << many << "0.5";
+}
+
 void TestUIState::storedValuesOfWrongFormLeaveDefaults()
 {
-    CookieStore::instance().assign(R"(COLUMN_VISIBILITY={"poem":"no"}; path=/)");
-    CookieStore::instance().assign("TABLE_OPACITY=2.5; path=/");
+    QFETCH(QString, visibility);
+    QFETCH(QString, opacity);
+    CookieStore::instance().assign("COLUMN_VISIBILITY=" + visibility + "; path=/");
+    CookieStore::instance().assign("TABLE_OPACITY=" + opacity + "; path=/");
     UIStateProvider ui;
     QCOMPARE(ui.visibleColumns(), UIStateProvider::attributeKeys());
+    QCOMPARE(ui.columnSwitches()->rowCount(), 13);
     QCOMPARE(ui.tableColorOpacity(), 0.5);
 }
 

@@ -130,7 +130,7 @@ ColumnLayout {
         function onChanged() { saTable._refreshFileName() }
     }
     Component.onCompleted: {
-        tableSource.follow(AnalysisProvider, UIStateProvider, ShlokaProvider);
+        tableSource.follow(AnalysisProvider, UIStateProvider);
         _refreshFileName();
     }
 

@@ -105,15 +105,13 @@ Pane {
                     id: switches
                     spacing: 8
                     Repeater {
-                        // By count, so the switches (and the strip's scroll position) stay while
-                        // their flags change.
-                        model: UIStateProvider.showHideColumns.length
+                        // One switch per key, in the holder's order; a toggle updates only its own
+                        // switch (the strip and its scroll position stay).
+                        model: UIStateProvider.columnSwitches
                         AbstractButton {
                             id: attributeSwitch
-                            required property int index
-                            readonly property var entry: UIStateProvider.showHideColumns[index]
-                            readonly property string key: entry ? entry.key : ""
-                            readonly property bool shown: entry ? entry.visible : false
+                            required property string key
+                            required property bool shown
                             readonly property color tint: shown ? "#2E7D32" : "#C62828"
                             objectName: "switch_" + key
                             implicitWidth: switchRow.implicitWidth + 16

@@ -1,18 +1,31 @@
 #pragma once
 
+#include "shell/service_registry.h"
+#include "state/analysis_provider.h"
+#include "state/book_provider.h"
 #include "state/chapter_provider.h"
 #include "state/current_location.h"
 #include "state/graph_provider.h"
+#include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
 
+#include <QJSEngine>
 #include <QObject>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
-// QML registrations of the process-wide objects whose classes can be built without arguments.
-// Qt 6.4 builds a QML singleton with its default constructor whenever it has one, ignoring a
-// static create(); registering through these wrappers makes QML call create(), which hands out
-// the registry's one instance.
+// The QML singletons of the process-wide objects. Each create() hands out the registry's one
+// instance, owned by C++. The wiring lives here, in the shell: the state classes know nothing of
+// the registry. (Registering through these wrappers also keeps Qt 6.4 from building a second
+// instance with a default constructor instead of calling create().)
+
+namespace QmlSingletons {
+template <typename T> T* cppOwned(T* object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+} // namespace QmlSingletons
 
 struct UIStateProviderSingleton {
     Q_GADGET
@@ -20,7 +33,10 @@ struct UIStateProviderSingleton {
     QML_NAMED_ELEMENT(UIStateProvider)
     QML_SINGLETON
 public:
-    static UIStateProvider* create(QQmlEngine* qml, QJSEngine* js) { return UIStateProvider::create(qml, js); }
+    static UIStateProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().uiState());
+    }
 };
 
 struct CurrentLocationSingleton {
@@ -29,7 +45,46 @@ struct CurrentLocationSingleton {
     QML_NAMED_ELEMENT(CurrentLocation)
     QML_SINGLETON
 public:
-    static CurrentLocation* create(QQmlEngine* qml, QJSEngine* js) { return CurrentLocation::create(qml, js); }
+    static CurrentLocation* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().location());
+    }
+};
+
+struct BookProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(BookProvider)
+    QML_NAMED_ELEMENT(BookProvider)
+    QML_SINGLETON
+public:
+    static BookProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().bookProvider());
+    }
+};
+
+struct ShlokaProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(ShlokaProvider)
+    QML_NAMED_ELEMENT(ShlokaProvider)
+    QML_SINGLETON
+public:
+    static ShlokaProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().shlokaProvider());
+    }
+};
+
+struct AnalysisProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(AnalysisProvider)
+    QML_NAMED_ELEMENT(AnalysisProvider)
+    QML_SINGLETON
+public:
+    static AnalysisProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().analysisProvider());
+    }
 };
 
 struct ChapterProviderSingleton {
@@ -38,7 +93,10 @@ struct ChapterProviderSingleton {
     QML_NAMED_ELEMENT(ChapterProvider)
     QML_SINGLETON
 public:
-    static ChapterProvider* create(QQmlEngine* qml, QJSEngine* js) { return ChapterProvider::create(qml, js); }
+    static ChapterProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().chapterProvider());
+    }
 };
 
 struct GraphProviderSingleton {
@@ -47,5 +105,8 @@ struct GraphProviderSingleton {
     QML_NAMED_ELEMENT(GraphProvider)
     QML_SINGLETON
 public:
-    static GraphProvider* create(QQmlEngine* qml, QJSEngine* js) { return GraphProvider::create(qml, js); }
+    static GraphProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().graphProvider());
+    }
 };

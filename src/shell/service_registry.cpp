@@ -7,6 +7,7 @@
 #include "state/chapter_provider.h"
 #include "state/current_location.h"
 #include "state/graph_provider.h"
+#include "state/holder_directory.h"
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
 #include <QCoreApplication>
@@ -24,6 +25,20 @@ std::unique_ptr<ServiceRegistry>& slot()
 // The registry's QObjects must go while the application object still exists.
 void dropAtExit() { slot().reset(); }
 
+// The objects QML builds by itself find the holders of whichever registry is current.
+void installFinders()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    HolderDirectory::install({
+        [] { return ServiceRegistry::instance().bookProvider(); },
+        [] { return ServiceRegistry::instance().shlokaProvider(); },
+        [] { return ServiceRegistry::instance().analysisProvider(); },
+    });
+}
+
 } // namespace
 
 ServiceRegistry::ServiceRegistry(const ContentSettings& settings)
@@ -40,6 +55,7 @@ ServiceRegistry& ServiceRegistry::instance()
         qAddPostRoutine(dropAtExit);
         postRoutineAdded = true;
     }
+    installFinders();
     auto& registry = slot();
     if (!registry)
         registry.reset(new ServiceRegistry(ContentSettings {}));

@@ -1,8 +1,6 @@
 #include "analysis_provider.h"
 
 #include "failure_text.h"
-#include "shell/service_registry.h"
-#include <QJSEngine>
 #include <QPointer>
 
 AnalysisProvider::AnalysisProvider(BookRepository* repository, QObject* parent)
@@ -11,12 +9,6 @@ AnalysisProvider::AnalysisProvider(BookRepository* repository, QObject* parent)
 {
 }
 
-AnalysisProvider* AnalysisProvider::create(QQmlEngine*, QJSEngine*)
-{
-    AnalysisProvider* holder = ServiceRegistry::instance().analysisProvider();
-    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
-    return holder;
-}
 
 QVariantList AnalysisProvider::analysisList() const
 {
@@ -51,32 +43,35 @@ QCoro::Task<> AnalysisProvider::_loadAnalysis(
     if (!self || generation != _analysisGeneration)
         co_return;
 
-    if (loaded)
+    const bool replaced = loaded.has_value();
+    if (replaced)
         _analysis = std::move(loaded);
     _isLoading = false;
+    if (replaced)
+        emit analysisChanged();
     emit changed();
 }
 
-QCoro::Task<> AnalysisProvider::loadDictionaryEntries(QString word)
+QCoro::Task<DictionaryResult> AnalysisProvider::loadDictionaryEntries(QString word)
 {
     const quint64 generation = ++_dictionaryGeneration;
     QPointer<AnalysisProvider> self(this);
     _dictionaryError = QString();
     emit changed();
 
-    std::optional<QList<DictionaryEntry>> loaded;
-    QString failure;
+    DictionaryResult result;
     try {
-        loaded = co_await _repository->fetchDictionaryEntries(word);
+        result.entries = co_await _repository->fetchDictionaryEntries(word);
     } catch (...) {
-        failure = failureText(std::current_exception());
+        result.error = failureText(std::current_exception());
     }
-    if (!self || generation != _dictionaryGeneration)
-        co_return; // a newer lookup has started: its result decides
-
-    if (loaded)
-        _dictionaryEntries = std::move(loaded);
-    else
-        _dictionaryError = failure;
-    emit changed();
+    // The holder takes only the newest lookup's result; the caller always gets its own.
+    if (self && generation == _dictionaryGeneration) {
+        if (result.entries)
+            _dictionaryEntries = result.entries;
+        else
+            _dictionaryError = result.error;
+        emit changed();
+    }
+    co_return result;
 }

@@ -1,24 +1,24 @@
 #pragma once
 
 #include "content/book_repository.h"
+#include "dictionary_result.h"
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
 
 // Holds the analysis of the chosen verse and the entries of the last dictionary lookup.
 // Loads never fail towards their caller; every failure becomes state. changed() is the one
-// announcement: twice per analysis load and twice per lookup. An analysis failure keeps no text and
-// leaves the previous analysis; a lookup failure keeps its text in dictionaryError and leaves the
-// previous entries. Overlapping analysis loads (or lookups): only the newest one's result is
-// applied, and isLoading stays set until the newest analysis load has ended.
+// announcement: twice per analysis load and twice per lookup; analysisChanged() is emitted as well
+// whenever the analysis list itself is replaced. An analysis failure keeps no text and leaves the
+// previous analysis; a lookup failure keeps its text in dictionaryError and leaves the previous
+// entries. Overlapping analysis loads (or lookups): only the newest one's result is applied to the
+// holder, and isLoading stays set until the newest analysis load has ended. Each lookup still
+// hands its own result to its own caller, so a view never shows the entries of another view's word.
 class AnalysisProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    // Registered in QML as a singleton by the shell (src/shell/qml_singletons.h).
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY changed)
     // The analysis objects as QVariantMaps, for the views ([] when there is none).
@@ -27,7 +27,6 @@ class AnalysisProvider : public QObject {
 
 public:
     explicit AnalysisProvider(BookRepository* repository, QObject* parent = nullptr);
-    static AnalysisProvider* create(QQmlEngine*, QJSEngine*);
 
     BookRepository* repository() const { return _repository; }
     bool isLoading() const { return _isLoading; }
@@ -38,11 +37,13 @@ public:
     QString dictionaryError() const { return _dictionaryError; } // null QString when none
 
     Q_INVOKABLE void loadAnalysis(QString book, QString part, QString section, QString chapter, QString slokano);
-    // Completes once the holder's dictionary fields are final; never throws.
-    QCoro::Task<> loadDictionaryEntries(QString word);
+    // Completes once the holder's dictionary fields are final; never throws. The result is this
+    // lookup's own, whether or not a newer lookup has replaced it in the holder meanwhile.
+    QCoro::Task<DictionaryResult> loadDictionaryEntries(QString word);
 
 signals:
     void changed();
+    void analysisChanged(); // the analysis list was replaced (before the changed() of that step)
 
 private:
     QCoro::Task<> _loadAnalysis(QString book, QString part, QString section, QString chapter, QString slokano);

@@ -1,19 +1,11 @@
 #include "book_provider.h"
 
-#include "shell/service_registry.h"
-#include <QJSEngine>
 
 BookProvider::BookProvider(BookRepository* repository, QObject* parent)
     : ContentHolder(repository, parent)
 {
 }
 
-BookProvider* BookProvider::create(QQmlEngine*, QJSEngine*)
-{
-    BookProvider* holder = ServiceRegistry::instance().bookProvider();
-    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
-    return holder;
-}
 
 QVariantList BookProvider::booksList() const
 {

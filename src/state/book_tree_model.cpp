@@ -1,7 +1,7 @@
 #include "book_tree_model.h"
 
 #include "book_provider.h"
-#include "shell/service_registry.h"
+#include "holder_directory.h"
 #include <QHash>
 
 namespace {
@@ -37,7 +37,7 @@ bool isFlattened(const Book& book)
 } // namespace
 
 BookTreeModel::BookTreeModel(QObject* parent)
-    : BookTreeModel(ServiceRegistry::instance().bookProvider(), parent)
+    : BookTreeModel(HolderDirectory::bookProvider(), parent)
 {
 }
 

@@ -43,8 +43,8 @@ CookieManager::ColumnVisibility CookieManager::readColumnVisibility()
     if (!stored)
         return {};
     try {
-        const JsonValue json = JsonValue::parse(stored->toUtf8());
-        if (!json.isObject())
+        const JsonValue json = JsonValue::parse(decodeValue(*stored).toUtf8());
+        if (!json.isObject() || json.members().size() > size_t(maxStoredColumns))
             return {};
         ColumnVisibility result;
         QHash<QString, qsizetype> positions;
@@ -99,7 +99,40 @@ void CookieManager::saveColumnVisibility(const ColumnVisibility& columns, const 
     for (const auto& [key, visible] : columns)
         members.emplace_back(key, JsonValue::fromBool(visible));
     const QString json = JsonValue::fromObject(std::move(members)).toJsonText();
-    CookieStore::instance().assign(cookieDefinition(columnVisibilityName, json, now));
+    CookieStore::instance().assign(cookieDefinition(columnVisibilityName, encodeValue(json), now));
+}
+
+QString CookieManager::encodeValue(const QString& text)
+{
+    QString encoded = text;
+    encoded.replace(u'%', QStringLiteral("%25"));
+    encoded.replace(u';', QStringLiteral("%3B"));
+    return encoded;
+}
+
+QString CookieManager::decodeValue(const QString& text)
+{
+    if (!text.contains(u'%'))
+        return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 2 < text.size()) {
+            const QStringView code = QStringView(text).sliced(i + 1, 2);
+            if (code == u"25") {
+                decoded += u'%';
+                i += 2;
+                continue;
+            }
+            if (code.compare(u"3B", Qt::CaseInsensitive) == 0) {
+                decoded += u';';
+                i += 2;
+                continue;
+            }
+        }
+        decoded += text[i];
+    }
+    return decoded;
 }
 
 QString CookieManager::cookieDefinition(const QString& name, const QString& valueText, const QDateTime& now)

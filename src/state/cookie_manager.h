@@ -22,8 +22,12 @@ public:
     // The same over a given cookie string.
     static std::optional<QString> readCookie(const QString& name, const QString& cookieString);
 
+    // The most keys a stored map may hold: a table has thirteen attribute rows, so a map with more
+    // than this many is of the wrong form.
+    static constexpr int maxStoredColumns = 64;
+
     // The stored map in its member order; empty when nothing is stored or the stored value is not
-    // a JSON object whose members are all booleans.
+    // a JSON object whose members are all booleans, or holds more than maxStoredColumns keys.
     static ColumnVisibility readColumnVisibility();
     // The stored opacity; 0.5 when nothing is stored or the stored text is not a number from 0 to 1.
     static double getTableOpacity();
@@ -32,12 +36,17 @@ public:
     // Assigns the TABLE_OPACITY definition with the given value text, expiring 365 days from now.
     static void saveCookie(const QString& valueText);
     static void saveCookie(const QString& valueText, const QDateTime& now);
-    // Stores COLUMN_VISIBILITY: all keys of the map in order, with the same expiry form.
+    // Stores COLUMN_VISIBILITY: all keys of the map in order, with the same expiry form. The JSON
+    // text is stored with "%" and ";" percent-encoded, so that a ";" in a key does not end the
+    // cookie; readColumnVisibility decodes it.
     static void saveColumnVisibility(const ColumnVisibility& columns);
     static void saveColumnVisibility(const ColumnVisibility& columns, const QDateTime& now);
 
     // "TABLE_OPACITY=0.8; expires=Wed, 31 May 2028 12:00:00 GMT; path=/" for now = 1 June 2027 noon UTC.
     static QString cookieDefinition(const QString& name, const QString& valueText, const QDateTime& now);
+    // "%" -> "%25", ";" -> "%3B"; and back ("%25" and "%3B" in either case; nothing else changes).
+    static QString encodeValue(const QString& text);
+    static QString decodeValue(const QString& text);
     // The shortest decimal text that reads back as the same double; whole numbers get ".0".
     static QString opacityText(double value);
     // now + 365 days of 24 hours, in UTC, as "EEE, dd MMM yyyy HH:mm:ss" in English (US).

@@ -1,13 +1,20 @@
 #include "cookie_store.h"
 
 #include "content/json_value.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,8 +39,11 @@ CookieStore& CookieStore::instance()
     return store;
 }
 
+CookieStore::~CookieStore() { flush(); }
+
 void CookieStore::useStorageForTests(const QString& filePath)
 {
+    flush();
     _cookies.clear();
     _defaultPath = false;
     _path = filePath;
@@ -139,46 +149,125 @@ void CookieStore::assign(const QString& definition)
     } else {
         _cookies.push_back(cookie);
     }
+    _scheduleSave();
+}
+
+void CookieStore::_scheduleSave()
+{
+    if (_path.isEmpty())
+        return;
+    _dirty = true;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        flush(); // no event loop to wait for
+        return;
+    }
+    if (!_writeTimer) {
+        auto* timer = new QTimer(app);
+        timer->setSingleShot(true);
+        timer->setInterval(writeDelayMs);
+        QObject::connect(timer, &QTimer::timeout, timer, [this] { flush(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, timer, [this] { flush(); });
+        _writeTimer = timer;
+    }
+    if (!_writeTimer->isActive())
+        _writeTimer->start();
+}
+
+void CookieStore::flush()
+{
+    if (_writeTimer)
+        _writeTimer->stop();
+    if (!_dirty)
+        return;
+    _dirty = false;
     _save();
+}
+
+namespace {
+
+// The bytes of the file at `path` when it is a regular file of at most `limit` bytes. Opened
+// without blocking and checked on the open descriptor, so a FIFO or a device is never waited on.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.size() > limit) // it grew since it was checked
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+void CookieStore::_removeLeftoverTemporaries() const
+{
+    const QFileInfo store(_path);
+    QDir folder = store.absoluteDir();
+    const QString prefix = store.fileName() + u'.';
+    const QStringList names = folder.entryList({ prefix + QStringLiteral("??????") }, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QStringView suffix = QStringView(name).sliced(prefix.size());
+        const bool temporaryName = std::all_of(suffix.begin(), suffix.end(),
+            [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
+        if (temporaryName)
+            folder.remove(name);
+    }
 }
 
 void CookieStore::_load()
 {
     _cookies.clear();
-    QFile file(_path);
-    if (!file.open(QIODevice::ReadOnly))
+    _removeLeftoverTemporaries();
+    const std::optional<QByteArray> bytes = readRegularFile(_path, maxFileSize);
+    if (!bytes)
         return;
     try {
-        const JsonValue document = JsonValue::parse(file.readAll());
+        const JsonValue document = JsonValue::parse(*bytes);
         if (!document.isArray())
-            return;
+            return; // not this store's form: ignored, and overwritten by the next write
         std::vector<Cookie> loaded;
+        QHash<QString, size_t> positions; // name -> place in `loaded`
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const JsonValue& element : document.elements()) {
+            if (!element.isObject())
+                continue;
             const JsonValue name = element.value(QStringLiteral("name"));
             const JsonValue value = element.value(QStringLiteral("value"));
             const JsonValue expires = element.value(QStringLiteral("expires"));
-            if (!element.isObject() || !name.isString() || name.toString().isEmpty() || !value.isString()
+            if (!name.isString() || name.toString().isEmpty() || !value.isString()
                 || !(expires.isNull() || expires.isString()))
-                return; // damaged: ignore the whole file
+                continue; // this entry alone is of the wrong form
             Cookie cookie { name.toString(), value.toString(), {} };
             if (expires.isString()) {
                 cookie.expires = asUtc(QDateTime::fromString(expires.toString(), Qt::ISODate));
                 if (!cookie.expires.isValid())
-                    return;
+                    continue;
             }
             if (_isExpired(cookie, now))
                 continue;
-            auto same
-                = std::find_if(loaded.begin(), loaded.end(), [&](const Cookie& c) { return c.name == cookie.name; });
-            if (same != loaded.end())
-                *same = cookie;
-            else
-                loaded.push_back(cookie);
+            const auto same = positions.constFind(cookie.name);
+            if (same != positions.constEnd()) {
+                loaded[*same] = std::move(cookie);
+            } else {
+                positions.insert(cookie.name, loaded.size());
+                loaded.push_back(std::move(cookie));
+            }
         }
         _cookies = std::move(loaded);
     } catch (...) {
-        // A damaged store is ignored; the next assignment overwrites it.
+        // A damaged store is ignored; the next write overwrites it.
     }
 }
 
@@ -196,7 +285,11 @@ void CookieStore::_save() const
                                      : JsonValue());
         elements.append(JsonValue::fromObject(std::move(members)));
     }
-    QDir().mkpath(QFileInfo(_path).absolutePath());
+    if (_defaultPath)
+        QDir().mkpath(QFileInfo(_path).absolutePath()); // the first run: the data folder may not exist yet
+    const QFileInfo existing(_path);
+    if ((existing.exists() || existing.isSymLink()) && !existing.isFile())
+        QFile::remove(_path); // a FIFO, a device or a link to one is not a store: replaced, never opened
     QSaveFile file(_path);
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <vector>
+
+class QTimer;
 
 // The document cookie string of the reader, kept the way a web browser keeps it: assigning a
 // definition ("NAME=value; expires=...; path=/") sets or replaces that one cookie by name and leaves
@@ -10,18 +13,33 @@
 // as "NAME=value; NAME2=value2" in the order they were first set.
 //
 // On the desktop the cookies persist in a file (cookies.txt in the application data folder), read at
-// first use and rewritten atomically after every assignment, each with its expiry. A damaged file is
-// ignored: the store starts empty and the next assignment overwrites it.
+// first use. An assignment takes effect in memory at once; the file is rewritten atomically (a
+// temporary file renamed over it) at most every half second, and at exit (the application's
+// aboutToQuit, and the store's own end), so a crash loses at most the last half second.
+//
+// Reading the file: only a regular file is read (a FIFO, a device or a link to one is ignored,
+// without blocking), up to 64 MiB. An entry of the wrong form (no name, a value that is not text,
+// an "expires" that is not a date) is dropped alone and the other entries are kept; a file that is
+// not a JSON array at all is ignored and overwritten by the next write. Temporary files that an
+// interrupted write left beside the store ("cookies.txt.XXXXXX") are removed when it is read.
 class CookieStore {
 public:
-    static CookieStore& instance();
+    static constexpr qint64 maxFileSize = qint64(64) << 20;
+    static constexpr int writeDelayMs = 500;
 
-    // Tests: keep the cookies in `filePath` (loaded now), or in memory only when it is empty.
-    // Drops whatever the store held before.
+    static CookieStore& instance();
+    ~CookieStore();
+
+    // Tests: keep the cookies in `filePath` (loaded now), or in memory only when it is empty. A
+    // pending write to the previous file is made first, as at the end of a run; then whatever the
+    // store held is dropped.
     void useStorageForTests(const QString& filePath);
 
     QString cookieString() const; // "" when no live cookie is held
     void assign(const QString& definition);
+    // Writes a pending change to the file now (nothing when there is none).
+    void flush();
+    bool hasPendingWrite() const { return _dirty; }
 
     QString storagePath() const { return _path; }
 
@@ -35,12 +53,16 @@ private:
     CookieStore() = default;
     void _ensureLoaded() const;
     void _load();
+    void _removeLeftoverTemporaries() const;
+    void _scheduleSave();
     void _save() const;
     static bool _isExpired(const Cookie& cookie, const QDateTime& now);
     static QDateTime _parseExpires(const QString& text);
 
     mutable bool _loaded = false;
     bool _defaultPath = true;
+    bool _dirty = false;
     QString _path;
     std::vector<Cookie> _cookies;
+    QPointer<QTimer> _writeTimer; // a child of the application object
 };

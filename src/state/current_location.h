@@ -4,16 +4,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
 
 // Where the user is: the open chapter's book, part, section and chapter and the verse being
 // studied. A book without part and section levels stores "null" in currentPart and currentSection.
 // changed() is emitted after every write that changes a value.
 class CurrentLocation : public QObject {
     Q_OBJECT
-    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
-    // second instance with the default constructor instead of calling create()).
+    // Registered in QML as a singleton by the shell (src/shell/qml_singletons.h).
     Q_PROPERTY(QString currentBook READ currentBook WRITE setCurrentBook NOTIFY changed)
     Q_PROPERTY(QString currentPart READ currentPart WRITE setCurrentPart NOTIFY changed)
     Q_PROPERTY(QString currentSection READ currentSection WRITE setCurrentSection NOTIFY changed)
@@ -22,7 +19,6 @@ class CurrentLocation : public QObject {
 
 public:
     explicit CurrentLocation(QObject* parent = nullptr);
-    static CurrentLocation* create(QQmlEngine*, QJSEngine*);
 
     QString currentBook() const { return _currentBook; }
     QString currentPart() const { return _currentPart; }

@@ -3,11 +3,12 @@
 #include "analysis_provider.h"
 #include "content/meaning_formatter.h"
 #include "failure_text.h"
-#include "shell/service_registry.h"
+#include "holder_directory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <stdexcept>
 
 namespace {
 
@@ -22,7 +23,13 @@ const EntityDecoder& entityDecoder()
 } // namespace
 
 DictionaryLookup::DictionaryLookup(QObject* parent)
+    : DictionaryLookup(HolderDirectory::analysisProvider(), parent)
+{
+}
+
+DictionaryLookup::DictionaryLookup(AnalysisProvider* provider, QObject* parent)
     : QObject(parent)
+    , _provider(provider)
 {
 }
 
@@ -90,35 +97,32 @@ void DictionaryLookup::_setEntries(const std::optional<QList<DictionaryEntry>>& 
 
 // The lookup flow. This object may be closed or destroyed while the holder works; after the
 // await only `self` (a guard in the coroutine frame) is read until it proves the object alive.
+// The view shows the result of its own lookup, never what the holder holds at that moment (which
+// may be the answer to another view's word).
 QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
 {
     QPointer<DictionaryLookup> self(this);
     const QString word = _word;
+    const QPointer<AnalysisProvider> provider = _provider;
     _isLoading = true;
     emit changed();
 
-    QPointer<AnalysisProvider> provider;
-    bool failed = false;
-    QString failure;
+    DictionaryResult result;
     try {
-        provider = ServiceRegistry::instance().analysisProvider();
-        co_await provider->loadDictionaryEntries(word);
+        if (!provider)
+            throw std::runtime_error("The dictionary is not available.");
+        result = co_await provider->loadDictionaryEntries(word);
     } catch (...) {
-        failed = true;
-        failure = failureText(std::current_exception());
+        result.entries.reset();
+        result.error = failureText(std::current_exception());
     }
     if (!self || self->_closed)
         co_return;
 
-    if (failed) {
-        _errorMessage = failure;
-        emit changed();
-    } else if (provider) {
-        _setEntries(provider->dictionaryEntries());
-        _errorMessage = provider->dictionaryError();
-        emit changed();
-    }
-    // (A holder that went away during the await leaves nothing to copy.)
+    if (result.entries)
+        _setEntries(result.entries);
+    _errorMessage = result.entries ? QString() : result.error;
+    emit changed();
     _isLoading = false;
     emit changed();
 }

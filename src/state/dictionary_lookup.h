@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -14,6 +15,8 @@
 // a spinner while isLoading, then "Error: " + errorMessage when there is one, otherwise the
 // entries (or "No dictionary entries found." when there are none), and calls close() when it
 // goes away. changed() is the one announcement of isLoading, errorMessage and the entries.
+class AnalysisProvider;
+
 class DictionaryLookup : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +29,10 @@ class DictionaryLookup : public QObject {
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
 
 public:
+    // Looks up through the process-wide analysis holder (what QML builds).
     explicit DictionaryLookup(QObject* parent = nullptr);
+    // Looks up through the given holder.
+    explicit DictionaryLookup(AnalysisProvider* provider, QObject* parent = nullptr);
 
     QString word() const { return _word; }
     void setWord(const QString& word);
@@ -58,6 +64,7 @@ private:
     QCoro::Task<> _fetchDictionaryData();
     void _setEntries(const std::optional<QList<DictionaryEntry>>& entries);
 
+    QPointer<AnalysisProvider> _provider;
     QString _word;
     bool _isLoading = false;
     QString _errorMessage;

@@ -3,17 +3,13 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
 
 // Offered with the other content holders; it holds no state and offers no operations. It can only
 // be created once the book repository is set.
 class GraphProvider : public QObject {
     Q_OBJECT
-    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
-    // second instance with the default constructor instead of calling create()).
+    // Registered in QML as a singleton by the shell (src/shell/qml_singletons.h).
 
 public:
     explicit GraphProvider(QObject* parent = nullptr);
-    static GraphProvider* create(QQmlEngine*, QJSEngine*);
 };

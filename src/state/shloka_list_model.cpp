@@ -1,6 +1,6 @@
 #include "shloka_list_model.h"
 
-#include "shell/service_registry.h"
+#include "holder_directory.h"
 #include "shloka_provider.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool sameVerses(const QList<Shloka>& a, const QList<Shloka>& b)
 } // namespace
 
 ShlokaListModel::ShlokaListModel(QObject* parent)
-    : ShlokaListModel(ServiceRegistry::instance().shlokaProvider(), parent)
+    : ShlokaListModel(HolderDirectory::shlokaProvider(), parent)
 {
 }
 

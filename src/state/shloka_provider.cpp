@@ -1,19 +1,11 @@
 #include "shloka_provider.h"
 
-#include "shell/service_registry.h"
-#include <QJSEngine>
 
 ShlokaProvider::ShlokaProvider(BookRepository* repository, QObject* parent)
     : ContentHolder(repository, parent)
 {
 }
 
-ShlokaProvider* ShlokaProvider::create(QQmlEngine*, QJSEngine*)
-{
-    ShlokaProvider* holder = ServiceRegistry::instance().shlokaProvider();
-    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
-    return holder;
-}
 
 QVariantList ShlokaProvider::shlokasList() const
 {

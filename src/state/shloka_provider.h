@@ -8,22 +8,18 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
 
 // Holds the verses of the open chapter. A load never fails towards its caller: a failure becomes
 // errorMessage and the previous verses stay. changed() is the one announcement (twice per load).
 class ShlokaProvider : public ContentHolder {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    // Registered in QML as a singleton by the shell (src/shell/qml_singletons.h).
     Q_PROPERTY(bool hasShlokas READ hasShlokas NOTIFY changed)
     // [{slokano, sparts: [...]}] in the collection's order ([] when there is none).
     Q_PROPERTY(QVariantList shlokas READ shlokasList NOTIFY changed)
 
 public:
     explicit ShlokaProvider(BookRepository* repository, QObject* parent = nullptr);
-    static ShlokaProvider* create(QQmlEngine*, QJSEngine*);
 
     bool hasShlokas() const { return _shlokas.has_value() && !_shlokas->isEmpty(); }
     const std::optional<ShlokaCollection>& shlokas() const { return _shlokas; }

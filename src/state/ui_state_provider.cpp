@@ -1,8 +1,6 @@
 #include "ui_state_provider.h"
 
 #include "cookie_manager.h"
-#include "shell/service_registry.h"
-#include <QJSEngine>
 #include <QTimer>
 #include <algorithm>
 
@@ -28,26 +26,30 @@ const QStringList& UIStateProvider::attributeKeys()
 
 UIStateProvider::UIStateProvider(QObject* parent)
     : QObject(parent)
+    , _switches(new ColumnSwitchModel(&_showHideColumns, this))
 {
     for (const QString& key : attributeKeys())
         _showHideColumns.emplace_back(key, true);
     _cookieSetup();
 }
 
-UIStateProvider* UIStateProvider::create(QQmlEngine*, QJSEngine*)
-{
-    UIStateProvider* holder = ServiceRegistry::instance().uiState();
-    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
-    return holder;
-}
 
 void UIStateProvider::_cookieSetup()
 {
     // Not through the setter: reading the preference writes no cookie.
     _tableColorOpacity = CookieManager::getTableOpacity();
     CookieManager::ColumnVisibility stored = CookieManager::readColumnVisibility();
-    if (!stored.empty())
+    if (!stored.empty()) {
+        _switches->beginReplace();
         _showHideColumns = std::move(stored);
+        _switches->endReplace();
+    }
+    emit changed(); // nobody listens yet
+}
+
+void UIStateProvider::_announce(void (UIStateProvider::*group)())
+{
+    emit(this->*group)();
     emit changed();
 }
 
@@ -76,13 +78,13 @@ void UIStateProvider::selectChapter(const QString& chapter)
 {
     _selectedChapter = chapter;
     _selectedSlokaNo = QString();
-    emit changed();
+    _announce(&UIStateProvider::selectionChanged);
 }
 
 void UIStateProvider::selectSloka(const QString& slokano)
 {
     _selectedSlokaNo = slokano;
-    emit changed();
+    _announce(&UIStateProvider::selectionChanged);
 }
 
 void UIStateProvider::setIsLeftCollapsed(bool value)
@@ -93,14 +95,14 @@ void UIStateProvider::setIsLeftCollapsed(bool value)
 void UIStateProvider::setIsRightCollapsed(bool value)
 {
     _isRightCollapsed = value;
-    emit changed();
+    _announce(&UIStateProvider::panelsChanged);
 }
 
 void UIStateProvider::setTableColorOpacity(double value)
 {
     _tableColorOpacity = value;
-    CookieManager::setTableOpacity(value);
-    emit changed();
+    CookieManager::setTableOpacity(value); // kept at once; the file is written a moment later
+    _announce(&UIStateProvider::tableColorOpacityChanged);
 }
 
 void UIStateProvider::setColumnVisibility(const QString& key, bool visible)
@@ -110,19 +112,20 @@ void UIStateProvider::setColumnVisibility(const QString& key, bool visible)
     if (it == _showHideColumns.end())
         return;
     it->second = visible;
+    _switches->flagChanged(int(it - _showHideColumns.begin()));
     // Kept as a preference, so that the choice of rows survives a restart.
     CookieManager::saveColumnVisibility(_showHideColumns);
-    emit changed();
+    _announce(&UIStateProvider::columnVisibilityChanged);
 }
 
 void UIStateProvider::showApiUrl(const QString& address)
 {
     _apiUrl = address;
-    emit changed();
+    _announce(&UIStateProvider::apiUrlChanged);
     // Never cancelled: each call clears the banner 3 seconds after that call (a precise timer: a
     // coarse one may fire up to 5 % early).
     QTimer::singleShot(3000, Qt::PreciseTimer, this, [this] {
         _apiUrl = QString();
-        emit changed();
+        _announce(&UIStateProvider::apiUrlChanged);
     });
 }

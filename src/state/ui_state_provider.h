@@ -1,5 +1,6 @@
 #pragma once
 
+#include "column_switch_model.h"
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -7,31 +8,34 @@
 #include <utility>
 #include <vector>
 
-class QQmlEngine;
-class QJSEngine;
 
 // The one observable holder of what the user has chosen or set that is not content.
-// Every change is announced by one emission of changed(), synchronously, after the change.
+// Each change is announced once, synchronously, after the change, by the signal of its group
+// (selectionChanged, panelsChanged, tableColorOpacityChanged, columnVisibilityChanged,
+// apiUrlChanged) and then by changed(), which follows every announced change of any group.
+// Listeners that depend on one group (the table on the opacity or on the visible rows) follow
+// that group's signal only.
 class UIStateProvider : public QObject {
     Q_OBJECT
-    // Registered in QML through src/shell/qml_singletons.h (Qt 6.4 would otherwise construct a
-    // second instance with the default constructor instead of calling create()).
-    Q_PROPERTY(QString selectedChapter READ selectedChapter NOTIFY changed)
-    Q_PROPERTY(QString selectedSlokaNo READ selectedSlokaNo NOTIFY changed)
-    Q_PROPERTY(bool isLeftCollapsed READ isLeftCollapsed WRITE setIsLeftCollapsed NOTIFY changed)
-    Q_PROPERTY(bool isRightCollapsed READ isRightCollapsed WRITE setIsRightCollapsed NOTIFY changed)
-    Q_PROPERTY(double tableColorOpacity READ tableColorOpacity WRITE setTableColorOpacity NOTIFY changed)
-    Q_PROPERTY(QStringList visibleColumns READ visibleColumns NOTIFY changed)
+    // Registered in QML as a singleton by the shell (src/shell/qml_singletons.h).
+    Q_PROPERTY(QString selectedChapter READ selectedChapter NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedSlokaNo READ selectedSlokaNo NOTIFY selectionChanged)
+    Q_PROPERTY(bool isLeftCollapsed READ isLeftCollapsed WRITE setIsLeftCollapsed NOTIFY panelsChanged)
+    Q_PROPERTY(bool isRightCollapsed READ isRightCollapsed WRITE setIsRightCollapsed NOTIFY panelsChanged)
+    Q_PROPERTY(double tableColorOpacity READ tableColorOpacity WRITE setTableColorOpacity NOTIFY
+            tableColorOpacityChanged)
+    Q_PROPERTY(QStringList visibleColumns READ visibleColumns NOTIFY columnVisibilityChanged)
     // [{ "key": text, "visible": bool }, ...] in the map's order: a copy.
-    Q_PROPERTY(QVariantList showHideColumns READ showHideColumnsList NOTIFY changed)
-    Q_PROPERTY(QString apiUrl READ apiUrl NOTIFY changed)
+    Q_PROPERTY(QVariantList showHideColumns READ showHideColumnsList NOTIFY columnVisibilityChanged)
+    // The same map as a list model (roles "key" and "visible"), for the row switches.
+    Q_PROPERTY(ColumnSwitchModel* columnSwitches READ columnSwitches CONSTANT)
+    Q_PROPERTY(QString apiUrl READ apiUrl NOTIFY apiUrlChanged)
 
 public:
     using ColumnMap = std::vector<std::pair<QString, bool>>;
     static const QStringList& attributeKeys(); // the thirteen analysis attribute keys, in order
 
     explicit UIStateProvider(QObject* parent = nullptr); // runs _cookieSetup last
-    static UIStateProvider* create(QQmlEngine*, QJSEngine*);
 
     QString selectedChapter() const { return _selectedChapter; } // null QString when absent
     QString selectedSlokaNo() const { return _selectedSlokaNo; }
@@ -43,6 +47,7 @@ public:
     QStringList visibleColumns() const;
     ColumnMap showHideColumns() const; // a copy
     QVariantList showHideColumnsList() const;
+    ColumnSwitchModel* columnSwitches() const { return _switches; }
 
     Q_INVOKABLE void selectChapter(const QString& chapter);
     Q_INVOKABLE void selectSloka(const QString& slokano);
@@ -53,10 +58,16 @@ public:
     Q_INVOKABLE void showApiUrl(const QString& address);
 
 signals:
-    void changed();
+    void selectionChanged();
+    void panelsChanged(); // isRightCollapsed (isLeftCollapsed is written without an announcement)
+    void tableColorOpacityChanged();
+    void columnVisibilityChanged();
+    void apiUrlChanged();
+    void changed(); // after every announced change, whatever its group
 
 private:
     void _cookieSetup();
+    void _announce(void (UIStateProvider::*group)());
 
     QString _selectedChapter;
     QString _selectedSlokaNo;
@@ -65,4 +76,5 @@ private:
     double _tableColorOpacity = 0.5;
     ColumnMap _showHideColumns;
     QString _apiUrl;
+    ColumnSwitchModel* _switches;
 };

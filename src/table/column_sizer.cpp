@@ -37,6 +37,12 @@ double ColumnSizer::_lineWidth(QStringView line)
         line.chop(1);
     if (line.isEmpty())
         return 0;
+    // Growing prefixes: stop as soon as one is surely past the cap.
+    for (qsizetype length = firstPrefix; length < line.size(); length *= 2) {
+        const double prefix = _metrics->horizontalAdvance(line.first(length).toString());
+        if (prefix >= capWidth() + cutMargin)
+            return prefix;
+    }
     return _metrics->horizontalAdvance(line.toString());
 }
 
@@ -47,8 +53,16 @@ double ColumnSizer::textWidth(const QString& text)
     if (const auto found = _cache.constFind(text); found != _cache.constEnd())
         return found.value();
     double widest = 0;
-    for (const QStringView line : QStringView(text).split(u'\n'))
-        widest = std::max(widest, _lineWidth(line));
+    qsizetype start = 0;
+    // Line by line, without splitting the whole text first; no further line can matter once one
+    // has reached the cap.
+    while (start <= text.size() && widest < capWidth()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        widest = std::max(widest, _lineWidth(QStringView(text).sliced(start, end - start)));
+        start = end + 1;
+    }
     if (_cache.size() >= cacheLimit)
         _cache.clear();
     _cache.insert(text, widest);

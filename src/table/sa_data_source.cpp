@@ -67,25 +67,39 @@ void SADataSource::resetFrom(AnalysisProvider* analysisProvider, UIStateProvider
     rebuild(analysis, uiState ? uiState->visibleColumns() : QStringList());
 }
 
-void SADataSource::follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState, QObject* alsoOn)
+void SADataSource::follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState)
 {
     for (const auto& connection : std::as_const(_follows))
         disconnect(connection);
     _follows.clear();
-    const QPointer<AnalysisProvider> analysisHolder(analysisProvider);
-    const QPointer<UIStateProvider> stateHolder(uiState);
-    const auto again = [this, analysisHolder, stateHolder] { resetFrom(analysisHolder, stateHolder); };
+    _followAnalysis = analysisProvider;
     if (analysisProvider)
-        _follows << connect(analysisProvider, &AnalysisProvider::changed, this, again);
-    if (uiState)
-        _follows << connect(uiState, &UIStateProvider::changed, this, again);
-    if (alsoOn && alsoOn->metaObject()->indexOfSignal("changed()") >= 0)
-        _follows << connect(alsoOn, SIGNAL(changed()), this, SLOT(_followedChanged()));
-    _followAnalysis = analysisHolder;
+        _follows << connect(analysisProvider, &AnalysisProvider::analysisChanged, this,
+            [this] { resetFrom(_followAnalysis, _uiState); });
+    if (uiState) {
+        _follows << connect(uiState, &UIStateProvider::columnVisibilityChanged, this,
+            &SADataSource::_visibleKeysChanged);
+        _follows << connect(uiState, &UIStateProvider::tableColorOpacityChanged, this, &SADataSource::_opacityChanged);
+    }
     resetFrom(analysisProvider, uiState);
 }
 
-void SADataSource::_followedChanged() { resetFrom(_followAnalysis, _uiState); }
+void SADataSource::_visibleKeysChanged()
+{
+    if (!_uiState)
+        return;
+    const QStringList keys = _uiState->visibleColumns();
+    if (keys != _visibleKeys)
+        rebuild(_analysis, keys);
+}
+
+void SADataSource::_opacityChanged()
+{
+    // Only the word cells' backgrounds depend on the opacity.
+    if (rowCount() == 0 || columnCount() < 2)
+        return;
+    emit dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1), { Qt::BackgroundRole });
+}
 
 void SADataSource::rebuild(const AnalysisList& analysis, const QStringList& visibleKeys)
 {

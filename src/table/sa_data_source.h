@@ -22,11 +22,13 @@ class UIStateProvider;
 //
 // The rows never change once built. Each rebuild (resetFrom / rebuild) is one model reset of the
 // same object, which stands for "a new source" and is cheaper for the grid than a new object.
-// A rebuild also re-measures every column.
+// A rebuild also re-measures every column. A source that follows the holders rebuilds only when
+// the analysis list or the visible rows change; an opacity change is one dataChanged() of the
+// background role over the word cells; nothing else the holders announce touches the table.
 //
 // Use from QML (TableView + HorizontalHeaderView):
 //   SADataSource { id: source }
-//   Component.onCompleted: source.follow(AnalysisProvider, UIStateProvider, ShlokaProvider)
+//   Component.onCompleted: source.follow(AnalysisProvider, UIStateProvider)
 //   TableView { model: source; columnWidthProvider: c => source.columnWidth(c)
 //               delegate: ... model.display, model.columnKey, model.isRowLabel, model.background,
 //                         model.isLink, model.linkHead, model.linkRest }
@@ -70,10 +72,10 @@ public:
     // Rebuilds from the holders: their current analysis ([] when none) and visibleColumns.
     // Also keeps uiState for the colours. Null holders count as no analysis / no visible key.
     Q_INVOKABLE void resetFrom(AnalysisProvider* analysisProvider, UIStateProvider* uiState);
-    // resetFrom now, and again whenever any of the given objects emits changed() (the analysis
-    // holder, the UI state holder and any further holder, e.g. the verse holder). A second call
-    // replaces the earlier connections.
-    Q_INVOKABLE void follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState, QObject* alsoOn = nullptr);
+    // resetFrom now; then again whenever the analysis holder replaces its list or the visible
+    // attribute keys change, and a background-only dataChanged() whenever the opacity changes.
+    // A second call replaces the earlier connections.
+    Q_INVOKABLE void follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState);
     // Rebuilds from the given list and keys (one model reset, then rebuilt()).
     void rebuild(const AnalysisList& analysis, const QStringList& visibleKeys);
     void setUiState(UIStateProvider* uiState);
@@ -116,15 +118,14 @@ public:
 signals:
     void rebuilt();
 
-private slots:
-    void _followedChanged();
-
 private:
     struct ColumnColor {
         bool readable = false;
         QRgb rgb = 0;
     };
     void _build(const AnalysisList& analysis, const QStringList& visibleKeys);
+    void _opacityChanged();
+    void _visibleKeysChanged();
     void _measure();
     QString _value(int row, int column) const;
 
