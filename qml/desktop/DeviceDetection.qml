@@ -9,12 +9,16 @@ Item {
     readonly property var _windowWidth: Window.window ? Window.window.width : NaN
     readonly property bool isDesktop: ScreenTypeHelper.isDesktop(_windowWidth)
 
-    // The phone layout starts at the books; when a chapter (and a verse) were open in the desktop
-    // layout, their screens are stacked above it so the reader keeps the place.
+    // Whether this page has shown the desktop workspace (the window was wide, then narrowed).
+    property bool _workspaceShown: false
+
+    // The phone layout starts at the books; when the window was narrowed while a chapter (and a
+    // verse) were open in the workspace, their screens are stacked above it so the reader keeps the place.
     function _goToBooks() {
         if (Router.currentPath !== "/" || detection.isDesktop)
             return;
-        const chapterOpen = ShlokaProvider.hasShlokas || ShlokaProvider.isLoading || ShlokaProvider.hasError;
+        const chapterOpen = detection._workspaceShown
+            && (ShlokaProvider.hasShlokas || ShlokaProvider.isLoading || ShlokaProvider.hasError);
         const verseOpen = chapterOpen && CurrentLocation.currentSlokaNo !== "";
         Router.go("/books");
         if (chapterOpen)
@@ -36,5 +40,6 @@ Item {
         anchors.fill: parent
         active: detection.isDesktop
         sourceComponent: SplitScreenDesktop {}
+        onLoaded: detection._workspaceShown = true
     }
 }
