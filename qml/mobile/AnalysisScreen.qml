@@ -13,6 +13,17 @@ Page {
 
     property int selectedTabIndex: 0
     readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
+    // The held analysis belongs to the verse chosen now (same book, part, section, chapter, verse);
+    // another verse's analysis is never shown as this one's.
+    readonly property bool _heldIsChosen: {
+        const held = AnalysisProvider.analysisFor;
+        const chosen = [CurrentLocation.currentBook, CurrentLocation.currentPart, CurrentLocation.currentSection,
+                        CurrentLocation.currentChapter, CurrentLocation.currentSlokaNo];
+        if (!UIStateProvider.hasSelectedSlokaNo || !AnalysisProvider.hasAnalysis || held.length !== chosen.length)
+            return false;
+        return chosen.every((value, i) => held[i] === value);
+    }
+    readonly property bool _failed: UIStateProvider.hasSelectedSlokaNo && AnalysisProvider.analysisError !== ""
     readonly property var _verseLines: {
         ShlokaProvider.shlokas; // follow the verse holder
         return ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
@@ -100,7 +111,9 @@ Page {
 
                 Loader {
                     objectName: "viewerPage"
-                    sourceComponent: screen._loading ? pageSpinner : viewerComponent
+                    sourceComponent: screen._loading ? pageSpinner
+                                   : screen._heldIsChosen ? viewerComponent
+                                   : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
                     objectName: "graphPage"
@@ -117,6 +130,32 @@ Page {
                 objectName: "pageSpinner"
                 anchors.centerIn: parent
                 running: true
+            }
+        }
+    }
+    Component {
+        id: failedNotice
+        Item {
+            Label {
+                objectName: "analysisFailed"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                text: "The analysis of this verse could not be loaded\nError: " + AnalysisProvider.analysisError
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+            }
+        }
+    }
+    Component {
+        id: noAnalysis
+        Item {
+            Label {
+                objectName: "noAnalysis"
+                anchors.centerIn: parent
+                text: "No analysis found"
+                font.pixelSize: 16
             }
         }
     }

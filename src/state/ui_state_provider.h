@@ -18,6 +18,10 @@ class UIStateProvider : public QObject {
     // second instance with the default constructor instead of calling create()).
     Q_PROPERTY(QString selectedChapter READ selectedChapter NOTIFY changed)
     Q_PROPERTY(QString selectedSlokaNo READ selectedSlokaNo NOTIFY changed)
+    // Whether a chapter / verse is chosen at all: an absent choice reaches QML as "", which is
+    // also a possible (empty) identifier, so views compare against these first.
+    Q_PROPERTY(bool hasSelectedChapter READ hasSelectedChapter NOTIFY changed)
+    Q_PROPERTY(bool hasSelectedSlokaNo READ hasSelectedSlokaNo NOTIFY changed)
     Q_PROPERTY(bool isLeftCollapsed READ isLeftCollapsed WRITE setIsLeftCollapsed NOTIFY changed)
     Q_PROPERTY(bool isRightCollapsed READ isRightCollapsed WRITE setIsRightCollapsed NOTIFY changed)
     Q_PROPERTY(double tableColorOpacity READ tableColorOpacity WRITE setTableColorOpacity NOTIFY changed)
@@ -35,6 +39,8 @@ public:
 
     QString selectedChapter() const { return _selectedChapter; } // null QString when absent
     QString selectedSlokaNo() const { return _selectedSlokaNo; }
+    bool hasSelectedChapter() const { return !_selectedChapter.isNull(); }
+    bool hasSelectedSlokaNo() const { return !_selectedSlokaNo.isNull(); }
     bool isLeftCollapsed() const { return _isLeftCollapsed; }
     bool isRightCollapsed() const { return _isRightCollapsed; }
     double tableColorOpacity() const { return _tableColorOpacity; }
