@@ -168,6 +168,27 @@ Page {
         GraphDisplayWidget {}
     }
 
+    // An item of the bottom navigation: an icon over its label, indigo while selected.
+    component NavigationItem: TabButton {
+        id: navigationItem
+        property string iconName
+        height: 64
+        contentItem: Column {
+            spacing: 4
+            MobileIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: navigationItem.iconName
+                color: navigationItem.checked ? "#3f51b5" : "#49454f"
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: navigationItem.text
+                font.pixelSize: 12
+                color: navigationItem.checked ? "#3f51b5" : "#49454f"
+            }
+        }
+    }
+
     footer: TabBar {
         id: navigation
         objectName: "bottomNavigation"
@@ -175,31 +196,17 @@ Page {
         Material.background: "#f3f0fa"
         Material.accent: Material.Indigo
 
-        Repeater {
-            model: [["Analysis Table", "table"], ["Graph Display", "chart"]]
-            delegate: TabButton {
-                id: item
-                required property var modelData
-                required property int index
-                objectName: "navigationItem" + index
-                text: modelData[0]
-                height: 64
-                contentItem: Column {
-                    spacing: 4
-                    MobileIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: item.modelData[1]
-                        color: item.checked ? "#3f51b5" : "#49454f"
-                    }
-                    Label {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: item.text
-                        font.pixelSize: 12
-                        color: item.checked ? "#3f51b5" : "#49454f"
-                    }
-                }
-                onClicked: screen.onTabTapped(item.index)
-            }
+        NavigationItem {
+            objectName: "navigationItem0"
+            text: "Analysis Table"
+            iconName: "table"
+            onClicked: screen.onTabTapped(0)
+        }
+        NavigationItem {
+            objectName: "navigationItem1"
+            text: "Graph Display"
+            iconName: "chart"
+            onClicked: screen.onTabTapped(1)
         }
     }
 }
