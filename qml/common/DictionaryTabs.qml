@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -43,6 +45,7 @@ Item {
         width: Math.min(implicitWidth, parent.width - 32)
         visible: tabs.state_ === "error"
         text: "Error: " + tabs._error
+        textFormat: Text.PlainText
         color: "red"
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -85,6 +88,12 @@ Item {
 
                 Repeater {
                     model: tabs._entries
+                    // A tab added at the bar's current index (the first one, after a lookup) is not
+                    // checked by the bar itself: mark it here, so the first entry shows selected.
+                    onItemAdded: (index, item) => {
+                        if (index === bar.currentIndex)
+                            (item as TabButton).checked = true;
+                    }
                     TabButton {
                         id: tabButton
                         required property var modelData
@@ -94,7 +103,9 @@ Item {
                         width: implicitWidth
                         padding: 12
                         contentItem: Label {
+                            objectName: "tabLabel"
                             text: tabButton.text
+                            textFormat: Text.PlainText
                             color: "white"
                             opacity: tabButton.checked ? 1.0 : 0.7
                             font.bold: tabButton.checked
@@ -129,6 +140,8 @@ Item {
                     required property int index
                     clip: true
                     contentWidth: availableWidth
+                    // A page longer than the view shows its scroll bar from the start.
+                    ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
                     ColumnLayout {
                         width: page.availableWidth
@@ -140,6 +153,7 @@ Item {
                             Layout.margins: 16
                             Layout.bottomMargin: 0
                             text: page.modelData.decodedWord
+                            textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap

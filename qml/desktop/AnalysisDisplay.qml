@@ -3,41 +3,76 @@ import QtQuick.Controls
 import Quilloras
 import Quilloras.Core
 
-// The analysis of the chosen verse: a spinner while it loads, "No analysis found" before any,
-// else the table above the graph area in a vertical split that starts at two equal halves.
+// The analysis of the chosen verse: a spinner while it loads, the table above the graph area in
+// a vertical split that starts at two equal halves, or a sentence: "No analysis found" when no
+// verse is chosen or none is held, and a notice when the chosen verse's analysis failed to load
+// (the holder then still holds another verse's analysis, which is never shown as this one's).
 Item {
     id: display
 
     readonly property bool _loading: AnalysisProvider.isLoading
-    readonly property bool _hasAnalysis: AnalysisProvider.hasAnalysis
+    // The held analysis belongs to the verse chosen now (same book, part, section, chapter, verse).
+    readonly property bool _heldIsChosen: {
+        const held = AnalysisProvider.analysisFor;
+        const chosen = [CurrentLocation.currentBook, CurrentLocation.currentPart, CurrentLocation.currentSection,
+                        CurrentLocation.currentChapter, CurrentLocation.currentSlokaNo];
+        if (!UIStateProvider.hasSelectedSlokaNo || !AnalysisProvider.hasAnalysis || held.length !== chosen.length)
+            return false;
+        return chosen.every((value, i) => held[i] === value);
+    }
+    readonly property bool _failed: UIStateProvider.hasSelectedSlokaNo && AnalysisProvider.analysisError !== ""
+    readonly property string state_: _loading ? "loading" : _heldIsChosen ? "analysis" : _failed ? "failed" : "empty"
 
     BusyIndicator {
         objectName: "analysisSpinner"
         anchors.centerIn: parent
-        visible: display._loading
+        visible: display.state_ === "loading"
         running: visible
     }
 
     Label {
         objectName: "noAnalysis"
         anchors.centerIn: parent
-        visible: !display._loading && !display._hasAnalysis
+        visible: display.state_ === "empty"
         text: "No analysis found"
     }
 
-    // Made anew at the end of every load, so the divider starts again at the middle.
+    Label {
+        objectName: "analysisFailed"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 32)
+        visible: display.state_ === "failed"
+        text: "The analysis of this verse could not be loaded\nError: " + AnalysisProvider.analysisError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    // Made anew at the end of every load, so the divider starts again at the middle; a position
+    // the user sets stays until then, whatever the window does.
     Loader {
         id: splitLoader
         objectName: "analysisSplit"
         anchors.fill: parent
-        active: !display._loading && display._hasAnalysis
+        active: display.state_ === "analysis"
         sourceComponent: SplitView {
             id: split
             orientation: Qt.Vertical
 
+            // Two equal halves once the split knows its height, then left to the user.
+            property bool _halved: false
+            function _halve() {
+                if (_halved || height <= 0)
+                    return;
+                _halved = true;
+                table.SplitView.preferredHeight = height / 2;
+            }
+            onHeightChanged: _halve()
+            Component.onCompleted: _halve()
+
             SATable {
+                id: table
                 objectName: "saTable"
-                SplitView.preferredHeight: split.height / 2
                 clip: true
             }
             GraphDisplayWidget {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -6,8 +8,8 @@ import Quilloras
 import Quilloras.Core
 
 // A modal dialog that looks one word up in the dictionary service and shows one tab per entry.
-// Open it with open(); it looks the word up once after its first frame and destroys itself when
-// closed (a lookup still running is dropped).
+// Open it with open(); it looks the word up once, after the first frame of the opening (not after
+// the opening animation), and destroys itself when closed (a lookup still running is dropped).
 Dialog {
     id: dialog
 
@@ -26,9 +28,27 @@ Dialog {
     bottomPadding: 0
     Material.elevation: 8
 
-    background: Rectangle {
-        radius: 16
-        color: dialog.Material.dialogColor
+    // The card over a soft shadow: translucent rounded layers, each a little wider and lower.
+    background: Item {
+        Repeater {
+            model: 12
+            Rectangle {
+                required property int index
+                objectName: "dialogShadow"
+                readonly property real spread: index + 1
+                x: -spread
+                y: -spread + 4
+                width: parent.width + 2 * spread
+                height: parent.height + 2 * spread
+                radius: 16 + spread
+                color: Qt.rgba(0, 0, 0, 0.028)
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: dialog.Material.dialogColor
+        }
     }
 
     header: Item {
@@ -95,14 +115,38 @@ Dialog {
         word: dialog.word
     }
 
-    // The lookup starts after the first frame of the opened dialog.
+    // The lookup starts after the first frame that shows the opening dialog; a short timer stands
+    // in when no frame comes (a window that draws nothing).
+    property bool _awaitingFrame: false
+    function _startLookup() {
+        if (!_awaitingFrame)
+            return;
+        _awaitingFrame = false;
+        frameFallback.stop();
+        dictLookup.start();
+    }
+    Connections {
+        target: tabs.Window.window
+        enabled: dialog._awaitingFrame
+        function onAfterAnimating() { Qt.callLater(dialog._startLookup) }
+    }
     Timer {
-        id: startTimer
-        interval: 0
-        onTriggered: if (dialog.opened) dictLookup.start()
+        id: frameFallback
+        interval: 200
+        onTriggered: dialog._startLookup()
     }
 
-    onOpened: startTimer.start()
+    onAboutToShow: {
+        _awaitingFrame = true;
+        frameFallback.start();
+        const w = tabs.Window.window;
+        if (w)
+            w.update();
+    }
+    onAboutToHide: {
+        _awaitingFrame = false;
+        frameFallback.stop();
+    }
     onClosed: {
         dictLookup.close();
         if (destroyOnClose)

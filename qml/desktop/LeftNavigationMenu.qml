@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -39,7 +41,7 @@ Pane {
 
     // 72 collapsed, a fifth of the window expanded; the layout gives the panel this width.
     property real shownWidth: collapsed ? 72 : 0.2 * windowWidth
-    Behavior on shownWidth { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+    Behavior on shownWidth { NumberAnimation { duration: 200 } } // linear: the default easing
     padding: 0
     clip: true
     Material.elevation: 2
@@ -95,14 +97,25 @@ Pane {
                 visible: BookProvider.isLoading
                 running: visible
             }
-            Label {
-                objectName: "booksError"
+            Column {
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 16)
+                width: parent.width - 16
+                spacing: 8
                 visible: !BookProvider.isLoading && BookProvider.hasError
-                text: "Error: " + BookProvider.errorMessage
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
+                Label {
+                    objectName: "booksError"
+                    width: parent.width
+                    text: "Error: " + BookProvider.errorMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Button {
+                    objectName: "booksRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Try again"
+                    onClicked: BookProvider.loadBooks()
+                }
             }
             Label {
                 objectName: "noBooks"
@@ -150,8 +163,10 @@ Pane {
                             spacing: 12
                             IconGlyph { kind: entry.kind === "book" && entry.flat ? "book" : "library" }
                             Label {
+                                objectName: "treeTitle"
                                 Layout.fillWidth: true
                                 text: entry.title
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                             }
                             IconGlyph { kind: entry.expanded ? "expandLess" : "expandMore" }
@@ -174,7 +189,8 @@ Pane {
                         width: parent.width - entry.indent - 8
                         padding: 0
                         Material.elevation: 1
-                        readonly property bool chosen: entry.chapter === UIStateProvider.selectedChapter
+                        readonly property bool chosen: UIStateProvider.hasSelectedChapter
+                                                       && entry.chapter === UIStateProvider.selectedChapter
                         objectName: chosen ? "chosenChapter" : "chapterCard"
                         background: Rectangle {
                             radius: 4
@@ -188,8 +204,10 @@ Pane {
                                 spacing: 12
                                 IconGlyph { kind: "openBook" }
                                 Label {
+                                    objectName: "treeTitle"
                                     Layout.fillWidth: true
                                     text: entry.title
+                                    textFormat: Text.PlainText
                                     horizontalAlignment: entry.flat ? Text.AlignHCenter : Text.AlignLeft
                                     elide: Text.ElideRight
                                 }
@@ -200,16 +218,17 @@ Pane {
             }
         }
 
-        VerticalTextDisplay {
-            objectName: "leftVertical"
-            visible: panel.collapsed
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-            text: "BOOKS & CHAPTERS"
-        }
+        // The rest of the height; the text shrinks to fit a short window.
         Item {
             visible: panel.collapsed
+            Layout.fillWidth: true
             Layout.fillHeight: true
+            VerticalTextDisplay {
+                objectName: "leftVertical"
+                width: parent.width
+                availableHeight: parent.height
+                text: "BOOKS & CHAPTERS"
+            }
         }
     }
 }

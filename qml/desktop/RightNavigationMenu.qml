@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -32,7 +34,7 @@ Pane {
 
     // 72 collapsed, a fifth of the window expanded; the layout gives the panel this width.
     property real shownWidth: collapsed ? 72 : 0.2 * windowWidth
-    Behavior on shownWidth { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+    Behavior on shownWidth { NumberAnimation { duration: 200 } } // linear: the default easing
     padding: 0
     clip: true
     Material.elevation: 1
@@ -93,14 +95,26 @@ Pane {
                 visible: ShlokaProvider.isLoading
                 running: visible
             }
-            Label {
-                objectName: "versesError"
+            Column {
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 16)
+                width: parent.width - 16
+                spacing: 8
                 visible: !ShlokaProvider.isLoading && ShlokaProvider.hasError
-                text: "Error: " + ShlokaProvider.errorMessage
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
+                Label {
+                    objectName: "versesError"
+                    width: parent.width
+                    text: "Error: " + ShlokaProvider.errorMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Button {
+                    objectName: "versesRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Try again"
+                    onClicked: ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                                          CurrentLocation.currentSection, CurrentLocation.currentChapter)
+                }
             }
             Label {
                 objectName: "noVerses"
@@ -129,7 +143,8 @@ Pane {
                     required property int index
                     required property string slokano
                     required property var sparts
-                    readonly property bool chosen: slokano === UIStateProvider.selectedSlokaNo
+                    readonly property bool chosen: UIStateProvider.hasSelectedSlokaNo
+                                                   && slokano === UIStateProvider.selectedSlokaNo
                     objectName: "verse_" + slokano
                     width: ListView.view.width
                     padding: 0
@@ -147,8 +162,10 @@ Pane {
                                 model: verseCard.sparts
                                 Label {
                                     required property string modelData
-                                    width: parent.width
+                                    objectName: "verseLine"
+                                    width: parent ? parent.width : 0
                                     text: modelData
+                                    textFormat: Text.PlainText
                                     horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.Wrap
                                 }
@@ -159,16 +176,17 @@ Pane {
             }
         }
 
-        VerticalTextDisplay {
-            objectName: "rightVertical"
-            visible: panel.collapsed
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-            text: "SLOKAS & SENTENCES"
-        }
+        // The rest of the height; the text shrinks to fit a short window.
         Item {
             visible: panel.collapsed
+            Layout.fillWidth: true
             Layout.fillHeight: true
+            VerticalTextDisplay {
+                objectName: "rightVertical"
+                width: parent.width
+                availableHeight: parent.height
+                text: "SLOKAS & SENTENCES"
+            }
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -198,6 +200,7 @@ ColumnLayout {
                             objectName: "heading" + headCell.column
                             Layout.fillWidth: true
                             text: tableSource.headingText(headCell.column)
+                            textFormat: Text.PlainText
                             color: "white"
                             font.bold: true
                             horizontalAlignment: Text.AlignHCenter
@@ -220,7 +223,8 @@ ColumnLayout {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: header.bottom
-                anchors.bottom: parent.bottom
+                // The horizontal scroll bar sits below the last row, not over it.
+                anchors.bottom: horizontalBar.visible ? horizontalBar.top : parent.bottom
                 model: tableSource
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -228,7 +232,16 @@ ColumnLayout {
                 rowSpacing: 0
                 columnWidthProvider: function (column) { return tableSource.columnWidth(column); }
                 rowHeightProvider: function (row) { return saTable.rowHeight; }
-                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.horizontal: ScrollBar {
+                    id: horizontalBar
+                    objectName: "horizontalBar"
+                    parent: grid.parent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    policy: ScrollBar.AsNeeded
+                    visible: grid.contentWidth > grid.width
+                }
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 delegate: Rectangle {
@@ -249,6 +262,7 @@ ColumnLayout {
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E0E0E0" }
 
                     Label {
+                        objectName: "cellText"
                         visible: !cell.isLink
                         anchors.fill: parent
                         anchors.leftMargin: 8
@@ -279,6 +293,7 @@ ColumnLayout {
                             hoverEnabled: true
                             contentItem: Label {
                                 id: headText
+                                objectName: "linkHeadText"
                                 text: cell.linkHead
                                 textFormat: Text.PlainText
                                 font.underline: true
@@ -290,6 +305,7 @@ ColumnLayout {
                         }
                         Label {
                             id: restLabel
+                            objectName: "linkRestText"
                             Layout.fillWidth: text !== ""
                             visible: text !== ""
                             text: cell.linkRest

@@ -43,9 +43,11 @@ Pane {
                         model: header.titleLines
                         Label {
                             required property string modelData
+                            objectName: "headerLine"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: modelData
+                            textFormat: Text.PlainText
                             color: "black"
                             font.pixelSize: 16
                             font.weight: Font.Medium

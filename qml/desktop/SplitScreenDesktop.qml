@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -44,46 +46,64 @@ Page {
             Layout.fillHeight: true
 
             header: ToolBar {
+                id: appBar
                 objectName: "appBar"
                 Material.foreground: "white"
                 background: Rectangle { color: workspace.Material.primary }
-                RowLayout {
+
+                Item {
                     anchors.fill: parent
-                    spacing: 0
-                    Row {
+                    implicitHeight: buttons.implicitHeight
+
+                    // The captions at the left, cut with an ellipsis when they do not fit in 300.
+                    RowLayout {
                         objectName: "captions"
-                        Layout.preferredWidth: 300
-                        Layout.maximumWidth: 300
-                        Layout.fillHeight: true
-                        clip: true
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 300
+                        spacing: 0
                         Repeater {
                             model: workspace.captions
                             Label {
                                 required property string modelData
-                                leftPadding: 12
-                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                objectName: "caption"
+                                Layout.leftMargin: 12
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: implicitWidth
+                                // Short captions keep their text; long ones give up the room.
+                                Layout.minimumWidth: Math.min(implicitWidth, 48)
                                 text: modelData
                                 textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
                             }
                         }
+                        Item { Layout.fillWidth: true }
                     }
+                    // The title in the middle of the whole bar.
                     Label {
                         objectName: "appTitle"
-                        Layout.fillWidth: true
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width)
                         text: "Quillora"
                         font.bold: true
                         font.pixelSize: 20
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                     }
-                    Repeater {
-                        model: ["Home", "Downloads", "About", "Contact Us"]
-                        ToolButton {
-                            required property string modelData
-                            objectName: "appBarButton_" + modelData
-                            text: modelData
-                            font.capitalization: Font.MixedCase
-                            // Enabled, and does nothing.
+                    Row {
+                        id: buttons
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        Repeater {
+                            model: ["Home", "Downloads", "About", "Contact Us"]
+                            ToolButton {
+                                required property string modelData
+                                objectName: "appBarButton_" + modelData
+                                text: modelData
+                                font.capitalization: Font.MixedCase
+                                // Enabled, and does nothing.
+                            }
                         }
                     }
                 }

@@ -13,6 +13,17 @@ Page {
 
     property int selectedTabIndex: 0
     readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
+    // The held analysis belongs to the verse chosen now (same book, part, section, chapter, verse);
+    // another verse's analysis is never shown as this one's.
+    readonly property bool _heldIsChosen: {
+        const held = AnalysisProvider.analysisFor;
+        const chosen = [CurrentLocation.currentBook, CurrentLocation.currentPart, CurrentLocation.currentSection,
+                        CurrentLocation.currentChapter, CurrentLocation.currentSlokaNo];
+        if (!UIStateProvider.hasSelectedSlokaNo || !AnalysisProvider.hasAnalysis || held.length !== chosen.length)
+            return false;
+        return chosen.every((value, i) => held[i] === value);
+    }
+    readonly property bool _failed: UIStateProvider.hasSelectedSlokaNo && AnalysisProvider.analysisError !== ""
     readonly property var _verseLines: {
         ShlokaProvider.shlokas; // follow the verse holder
         return ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
@@ -100,7 +111,9 @@ Page {
 
                 Loader {
                     objectName: "viewerPage"
-                    sourceComponent: screen._loading ? pageSpinner : viewerComponent
+                    sourceComponent: screen._loading ? pageSpinner
+                                   : screen._heldIsChosen ? viewerComponent
+                                   : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
                     objectName: "graphPage"
@@ -121,12 +134,59 @@ Page {
         }
     }
     Component {
+        id: failedNotice
+        Item {
+            Label {
+                objectName: "analysisFailed"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                text: "The analysis of this verse could not be loaded\nError: " + AnalysisProvider.analysisError
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+            }
+        }
+    }
+    Component {
+        id: noAnalysis
+        Item {
+            Label {
+                objectName: "noAnalysis"
+                anchors.centerIn: parent
+                text: "No analysis found"
+                font.pixelSize: 16
+            }
+        }
+    }
+    Component {
         id: viewerComponent
         WordAnalysisViewer {}
     }
     Component {
         id: graphComponent
         GraphDisplayWidget {}
+    }
+
+    // An item of the bottom navigation: an icon over its label, indigo while selected.
+    component NavigationItem: TabButton {
+        id: navigationItem
+        property string iconName
+        height: 64
+        contentItem: Column {
+            spacing: 4
+            MobileIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: navigationItem.iconName
+                color: navigationItem.checked ? "#3f51b5" : "#49454f"
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: navigationItem.text
+                font.pixelSize: 12
+                color: navigationItem.checked ? "#3f51b5" : "#49454f"
+            }
+        }
     }
 
     footer: TabBar {
@@ -136,31 +196,17 @@ Page {
         Material.background: "#f3f0fa"
         Material.accent: Material.Indigo
 
-        Repeater {
-            model: [["Analysis Table", "table"], ["Graph Display", "chart"]]
-            delegate: TabButton {
-                id: item
-                required property var modelData
-                required property int index
-                objectName: "navigationItem" + index
-                text: modelData[0]
-                height: 64
-                contentItem: Column {
-                    spacing: 4
-                    MobileIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: item.modelData[1]
-                        color: item.checked ? "#3f51b5" : "#49454f"
-                    }
-                    Label {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: item.text
-                        font.pixelSize: 12
-                        color: item.checked ? "#3f51b5" : "#49454f"
-                    }
-                }
-                onClicked: screen.onTabTapped(item.index)
-            }
+        NavigationItem {
+            objectName: "navigationItem0"
+            text: "Analysis Table"
+            iconName: "table"
+            onClicked: screen.onTabTapped(0)
+        }
+        NavigationItem {
+            objectName: "navigationItem1"
+            text: "Graph Display"
+            iconName: "chart"
+            onClicked: screen.onTabTapped(1)
         }
     }
 }

@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Quilloras.Core
 
-// The location caption row: book, part, section and chapter as small grey captions.
+pragma ComponentBehavior: Bound
+
+// The location caption row: book, part, section and chapter as small grey captions, each cut
+// with an ellipsis when the row is too narrow for all of them.
 // A level holding "null" (a book without that level) is left out; an empty level gives an
 // empty caption. The row shows the location as of its last display() call, so each screen
 // decides when its captions follow the location.
-Row {
+RowLayout {
     id: names
 
     // The captions shown, in order (texts, possibly empty).
@@ -23,22 +27,33 @@ Row {
         captions = texts;
     }
 
+    spacing: 0
+
     component CText: Item {
         id: caption
         required property string text
-        implicitWidth: 10 + box.width
-        implicitHeight: box.height
+        readonly property alias truncated: label.truncated
+        implicitWidth: 10 + label.implicitWidth
+        implicitHeight: label.implicitHeight
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
+        // Short captions keep their text; long ones give up the room.
+        Layout.minimumWidth: Math.min(implicitWidth, 48)
         Rectangle {
             id: box
             x: 10
             radius: 5
             color: "transparent"
-            width: label.implicitWidth
+            width: Math.max(0, caption.width - 10)
             height: label.implicitHeight
             Label {
                 id: label
+                objectName: "captionText"
+                width: box.width
                 text: caption.text
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 color: Qt.rgba(0, 0, 0, 0.54)
                 font.pixelSize: 14
             }
@@ -46,8 +61,8 @@ Row {
     }
 
     Item {
-        width: 8
-        height: 1
+        Layout.preferredWidth: 8
+        Layout.preferredHeight: 1
     }
     Repeater {
         model: names.captions
@@ -56,6 +71,9 @@ Row {
             objectName: "locationCaption"
             text: modelData
         }
+    }
+    Item {
+        Layout.fillWidth: true
     }
 
     Component.onCompleted: display()

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -78,7 +80,8 @@ Page {
         width: parent.width - indent
         height: delegate.height
         radius: 15
-        color: card.chapter === UIStateProvider.selectedChapter ? "#ffe9a8" : "white"
+        readonly property bool chosen: UIStateProvider.hasSelectedChapter && card.chapter === UIStateProvider.selectedChapter
+        color: chosen ? "#ffe9a8" : "white"
 
         ItemDelegate {
             id: delegate
@@ -86,7 +89,7 @@ Page {
             property string chapterText: card.chapter
             width: card.width
             height: Math.max(48, implicitHeight)
-            highlighted: card.chapter === UIStateProvider.selectedChapter
+            highlighted: card.chosen
             Material.accent: Material.Amber
             background: Rectangle {
                 radius: 15
@@ -99,6 +102,7 @@ Page {
                     name: "bookOutlined"
                 }
                 Label {
+                    objectName: "chapterTitle"
                     Layout.fillWidth: true
                     text: card.chapter
                     textFormat: Text.PlainText
@@ -135,18 +139,28 @@ Page {
                 visible: BookProvider.isLoading
                 running: visible
             }
-            Label {
-                objectName: "booksMessage"
-                anchors.fill: parent
-                anchors.margins: 16
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 12
                 visible: !BookProvider.isLoading && (screen._hasError || !screen._hasBooks)
-                text: screen._hasError ? BookProvider.errorMessage : "No books available"
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                font.pixelSize: 16
-                color: "#1c1b1f"
+                Label {
+                    objectName: "booksMessage"
+                    width: parent.width
+                    text: screen._hasError ? BookProvider.errorMessage : "No books available"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 16
+                    color: "#1c1b1f"
+                }
+                Button {
+                    objectName: "booksRetry"
+                    visible: screen._hasError
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Try again"
+                    onClicked: BookProvider.loadBooks()
+                }
             }
             ListView {
                 id: bookList
@@ -155,155 +169,152 @@ Page {
                 anchors.margins: 8
                 clip: true
                 visible: !BookProvider.isLoading && !screen._hasError && screen._hasBooks
-                model: visible ? BookProvider.books : []
+                // Kept while a screen covers this one, so the place in the list stays.
+                model: BookProvider.books
                 ScrollBar.vertical: ScrollBar {}
 
-                delegate: Loader {
+                // One of three forms per book; the other two stay hidden and empty.
+                delegate: Column {
                     id: bookEntry
                     required property var modelData
                     required property int index
                     readonly property string key: "b" + index
+                    readonly property string form: (modelData.part1 || []).length === 0 ? "withoutParts"
+                                                  : screen._isFlattened(modelData) ? "flattened" : "nested"
                     width: ListView.view.width
-                    sourceComponent: (modelData.part1 || []).length === 0 ? bookWithoutParts
-                                   : screen._isFlattened(modelData) ? flattenedBook : nestedBook
 
-                    Component {
-                        id: bookWithoutParts
-                        ItemDelegate {
-                            objectName: "bookWithoutParts"
-                            width: bookEntry.width
-                            height: Math.max(56, implicitHeight)
-                            hoverEnabled: false
-                            down: false
-                            contentItem: RowLayout {
-                                spacing: 16
-                                MobileIcon {
-                                    name: "book"
+                    ItemDelegate {
+                        objectName: "bookWithoutParts"
+                        visible: bookEntry.form === "withoutParts"
+                        width: bookEntry.width
+                        height: Math.max(56, implicitHeight)
+                        hoverEnabled: false
+                        down: false
+                        contentItem: RowLayout {
+                            spacing: 16
+                            MobileIcon {
+                                name: "book"
+                            }
+                            ColumnLayout {
+                                spacing: 2
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: bookEntry.modelData.book
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 16
+                                    wrapMode: Text.Wrap
+                                    color: "#1c1b1f"
                                 }
-                                ColumnLayout {
-                                    spacing: 2
-                                    Label {
-                                        Layout.fillWidth: true
-                                        text: bookEntry.modelData.book
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 16
-                                        wrapMode: Text.Wrap
-                                        color: "#1c1b1f"
-                                    }
-                                    Label {
-                                        Layout.fillWidth: true
-                                        text: "No parts available for this book."
-                                        font.pixelSize: 14
-                                        wrapMode: Text.Wrap
-                                        color: "#49454f"
-                                    }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: "No parts available for this book."
+                                    font.pixelSize: 14
+                                    wrapMode: Text.Wrap
+                                    color: "#49454f"
                                 }
                             }
                         }
                     }
 
-                    Component {
-                        id: flattenedBook
-                        ExpandableEntry {
-                            id: flatEntry
-                            readonly property var chapters: bookEntry.modelData.part1[0].part2[0].chapters || []
-                            objectName: "bookEntry"
-                            iconName: "book"
-                            title: bookEntry.modelData.book
-                            bold: true
-                            expanded: screen._isExpanded(bookEntry.key)
-                            onToggled: screen._toggle(bookEntry.key)
+                    ExpandableEntry {
+                        id: flatEntry
+                        visible: bookEntry.form === "flattened"
+                        readonly property var chapters: bookEntry.form === "flattened"
+                                                  ? bookEntry.modelData.part1[0].part2[0].chapters || [] : []
+                        objectName: "bookEntry"
+                        iconName: "book"
+                        title: bookEntry.modelData.book
+                        bold: true
+                        expanded: screen._isExpanded(bookEntry.key)
+                        onToggled: screen._toggle(bookEntry.key)
 
-                            Repeater {
-                                model: flatEntry.expanded ? flatEntry.chapters : []
-                                delegate: Item {
-                                    id: flatChapter
-                                    required property var modelData
-                                    width: flatEntry.width
-                                    height: flatCard.height + 6
-                                    ChapterCard {
-                                        id: flatCard
-                                        y: 3
-                                        chapter: flatChapter.modelData
-                                        onOpened: screen._openChapter(bookEntry.modelData.book, "null", "null",
-                                                                      flatChapter.modelData)
-                                    }
+                        Repeater {
+                            model: flatEntry.expanded ? flatEntry.chapters : []
+                            delegate: Item {
+                                id: flatChapter
+                                required property var modelData
+                                width: flatEntry.width
+                                height: flatCard.height + 6
+                                ChapterCard {
+                                    id: flatCard
+                                    y: 3
+                                    chapter: flatChapter.modelData
+                                    onOpened: screen._openChapter(bookEntry.modelData.book, "null", "null",
+                                                                  flatChapter.modelData)
                                 }
                             }
-                            EmptyLine {
-                                visible: flatEntry.chapters.length === 0
-                                text: "No chapters available."
-                            }
+                        }
+                        EmptyLine {
+                            visible: flatEntry.chapters.length === 0
+                            text: "No chapters available."
                         }
                     }
 
-                    Component {
-                        id: nestedBook
-                        ExpandableEntry {
-                            id: nestedEntry
-                            objectName: "bookEntry"
-                            iconName: "book"
-                            title: bookEntry.modelData.book
-                            bold: true
-                            expanded: screen._isExpanded(bookEntry.key)
-                            onToggled: screen._toggle(bookEntry.key)
+                    ExpandableEntry {
+                        id: nestedEntry
+                        visible: bookEntry.form === "nested"
+                        objectName: "bookEntry"
+                        iconName: "book"
+                        title: bookEntry.modelData.book
+                        bold: true
+                        expanded: screen._isExpanded(bookEntry.key)
+                        onToggled: screen._toggle(bookEntry.key)
 
-                            Repeater {
-                                model: nestedEntry.expanded ? bookEntry.modelData.part1 : []
-                                delegate: ExpandableEntry {
-                                    id: partEntry
-                                    required property var modelData
-                                    required property int index
-                                    readonly property string key: bookEntry.key + "/p" + index
-                                    readonly property var groups: modelData.part2 || []
-                                    objectName: "partEntry"
-                                    x: 16
-                                    width: nestedEntry.width - 16
-                                    iconName: "menuBook"
-                                    title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Part"
-                                    expanded: screen._isExpanded(key)
-                                    onToggled: screen._toggle(key)
+                        Repeater {
+                            model: bookEntry.form === "nested" && nestedEntry.expanded ? bookEntry.modelData.part1 : []
+                            delegate: ExpandableEntry {
+                                id: partEntry
+                                required property var modelData
+                                required property int index
+                                readonly property string key: bookEntry.key + "/p" + index
+                                readonly property var groups: modelData.part2 || []
+                                objectName: "partEntry"
+                                x: 16
+                                width: nestedEntry.width - 16
+                                iconName: "menuBook"
+                                title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Part"
+                                expanded: screen._isExpanded(key)
+                                onToggled: screen._toggle(key)
 
-                                    EmptyLine {
-                                        visible: partEntry.groups.length === 0
-                                        text: "No sections available."
-                                    }
-                                    Repeater {
-                                        model: partEntry.expanded ? partEntry.groups : []
-                                        delegate: ExpandableEntry {
-                                            id: sectionEntry
-                                            required property var modelData
-                                            required property int index
-                                            readonly property string key: partEntry.key + "/s" + index
-                                            readonly property var chapters: modelData.chapters || []
-                                            objectName: "sectionEntry"
-                                            x: 16
-                                            width: partEntry.width - 16
-                                            iconName: "bookOutlined"
-                                            title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Section"
-                                            expanded: screen._isExpanded(key)
-                                            onToggled: screen._toggle(key)
+                                EmptyLine {
+                                    visible: partEntry.groups.length === 0
+                                    text: "No sections available."
+                                }
+                                Repeater {
+                                    model: partEntry.expanded ? partEntry.groups : []
+                                    delegate: ExpandableEntry {
+                                        id: sectionEntry
+                                        required property var modelData
+                                        required property int index
+                                        readonly property string key: partEntry.key + "/s" + index
+                                        readonly property var chapters: modelData.chapters || []
+                                        objectName: "sectionEntry"
+                                        x: 16
+                                        width: partEntry.width - 16
+                                        iconName: "bookOutlined"
+                                        title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Section"
+                                        expanded: screen._isExpanded(key)
+                                        onToggled: screen._toggle(key)
 
-                                            EmptyLine {
-                                                visible: sectionEntry.chapters.length === 0
-                                                text: "No chapters available."
-                                            }
-                                            Repeater {
-                                                model: sectionEntry.expanded ? sectionEntry.chapters : []
-                                                delegate: Item {
-                                                    id: nestedChapter
-                                                    required property var modelData
-                                                    width: sectionEntry.width
-                                                    height: chapterCard.height + 6
-                                                    ChapterCard {
-                                                        id: chapterCard
-                                                        y: 3
-                                                        chapter: nestedChapter.modelData
-                                                        onOpened: screen._openChapter(bookEntry.modelData.book,
-                                                                                      partEntry.modelData.part || "",
-                                                                                      sectionEntry.modelData.part || "",
-                                                                                      nestedChapter.modelData)
-                                                    }
+                                        EmptyLine {
+                                            visible: sectionEntry.chapters.length === 0
+                                            text: "No chapters available."
+                                        }
+                                        Repeater {
+                                            model: sectionEntry.expanded ? sectionEntry.chapters : []
+                                            delegate: Item {
+                                                id: nestedChapter
+                                                required property var modelData
+                                                width: sectionEntry.width
+                                                height: chapterCard.height + 6
+                                                ChapterCard {
+                                                    id: chapterCard
+                                                    y: 3
+                                                    chapter: nestedChapter.modelData
+                                                    onOpened: screen._openChapter(bookEntry.modelData.book,
+                                                                                  partEntry.modelData.part || "",
+                                                                                  sectionEntry.modelData.part || "",
+                                                                                  nestedChapter.modelData)
                                                 }
                                             }
                                         }

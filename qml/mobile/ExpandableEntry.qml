@@ -29,6 +29,7 @@ Column {
                 name: entry.iconName
             }
             Label {
+                objectName: "entryTitle"
                 Layout.fillWidth: true
                 text: entry.title
                 textFormat: Text.PlainText

@@ -53,6 +53,7 @@ ToolBar {
                 Layout.fillWidth: true
                 Layout.leftMargin: leadingButton.visible ? 4 : 16
                 text: bar.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 22

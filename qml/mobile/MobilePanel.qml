@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 // The framed white panel that holds a mobile screen's content: rounded corners, a blue

@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quilloras.Core
 import Quilloras
 
@@ -57,19 +58,30 @@ Page {
                 visible: ShlokaProvider.isLoading
                 running: visible
             }
-            Label {
-                objectName: "slokasMessage"
-                anchors.fill: parent
-                anchors.margins: 16
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 12
                 visible: !ShlokaProvider.isLoading && (screen._hasError || !screen._hasShlokas)
-                text: screen._hasError ? "Error: " + ShlokaProvider.errorMessage
-                                       : "No Slokams available\nPlease select a book or a chapter"
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                font.pixelSize: 16
-                color: "#1c1b1f"
+                Label {
+                    objectName: "slokasMessage"
+                    width: parent.width
+                    text: screen._hasError ? "Error: " + ShlokaProvider.errorMessage
+                                           : "No Slokams available\nPlease select a book or a chapter"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 16
+                    color: "#1c1b1f"
+                }
+                Button {
+                    objectName: "slokasRetry"
+                    visible: screen._hasError
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Try again"
+                    onClicked: ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                                          CurrentLocation.currentSection, CurrentLocation.currentChapter)
+                }
             }
             ListView {
                 id: slokaList
@@ -79,13 +91,15 @@ Page {
                 clip: true
                 spacing: 8
                 visible: !ShlokaProvider.isLoading && !screen._hasError && screen._hasShlokas
-                model: visible ? ShlokaProvider.shlokas : []
+                // Kept while the analysis screen covers this one, so the place in the list stays.
+                model: ShlokaProvider.shlokas
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: MobileCard {
                     id: card
                     required property var modelData
-                    readonly property bool selected: modelData.slokano === UIStateProvider.selectedSlokaNo
+                    readonly property bool selected: UIStateProvider.hasSelectedSlokaNo
+                                                     && modelData.slokano === UIStateProvider.selectedSlokaNo
                     width: ListView.view.width
                     height: entry.height
                     radius: 15

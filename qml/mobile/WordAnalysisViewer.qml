@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,9 +14,8 @@ Item {
     property int selectedWordIndex: 0
 
     readonly property var _analysis: AnalysisProvider.analysis || []
-    readonly property var _shown: _analysis.length > 0
-                                  ? _analysis[Math.max(0, Math.min(selectedWordIndex, _analysis.length - 1))]
-                                  : null
+    readonly property int _shownIndex: Math.max(0, Math.min(selectedWordIndex, _analysis.length - 1))
+    readonly property var _shown: _analysis.length > 0 ? _analysis[_shownIndex] : null
 
     readonly property var _lines: [
         ["Anvaya No: ", "anvaya_no"],
@@ -32,16 +33,11 @@ Item {
         ["English Meaning: ", "english_meaning"]
     ]
 
-    // The text form of a value: a text as it is, a number in its digits, anything else as
-    // JSON; "-" for a missing key or null.
-    function _textForm(value) {
-        if (value === undefined || value === null)
-            return "-";
-        if (typeof value === "string")
-            return value;
-        if (typeof value === "number" || typeof value === "boolean")
-            return String(value);
-        return JSON.stringify(value);
+    // The shown word's value for `key` in the core's text form (a text as it is, a number with
+    // all its digits, anything else as JSON), or "-" for a missing key or null.
+    function _textForm(key) {
+        const text = _analysis.length > 0 ? AnalysisProvider.textFormOf(_shownIndex, key) : undefined;
+        return text === undefined ? "-" : text;
     }
 
     // The chip colour of a "bgcolor": every "#" removed, "0xff" put in front, read as a
@@ -67,11 +63,13 @@ Item {
         return object && typeof object.word === "string" ? object.word : null;
     }
 
-    BusyIndicator {
-        objectName: "viewerSpinner"
+    // A verse without any analysed word.
+    Label {
+        objectName: "viewerEmpty"
         anchors.centerIn: parent
         visible: viewer._analysis.length === 0
-        running: visible
+        text: "No analysis found"
+        font.pixelSize: 16
     }
 
     ColumnLayout {
@@ -118,6 +116,7 @@ Item {
 
                     Label {
                         id: chipText
+                        objectName: "chipText"
                         anchors.centerIn: parent
                         text: viewer._wordOf(chipCell.modelData) ?? "N/A"
                         textFormat: Text.PlainText
@@ -174,6 +173,7 @@ Item {
                             height: Math.max(44, implicitHeight)
                             padding: 4
                             contentItem: Label {
+                                objectName: "wordLinkText"
                                 text: wordLink.word
                                 textFormat: Text.PlainText
                                 font.bold: true
@@ -203,12 +203,11 @@ Item {
                         model: viewer._lines
                         delegate: Label {
                             required property var modelData
-                            readonly property var value: viewer._shown ? viewer._shown[modelData[1]] : undefined
                             objectName: "attributeLine"
                             width: detailColumn.width
                             topPadding: 3
                             bottomPadding: 3
-                            text: modelData[0] + viewer._textForm(value)
+                            text: modelData[0] + viewer._textForm(modelData[1])
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 16

@@ -21,6 +21,16 @@ QVariantList AnalysisProvider::analysisList() const
     return list;
 }
 
+QVariant AnalysisProvider::textFormOf(int index, const QString& key) const
+{
+    if (!_analysis || index < 0 || index >= int(_analysis->size()))
+        return {};
+    const JsonValue value = (*_analysis)[index].value(key); // null for a non-object or absent key
+    if (value.isNull())
+        return {};
+    return value.textForm();
+}
+
 void AnalysisProvider::loadAnalysis(QString book, QString part, QString section, QString chapter, QString slokano)
 {
     _loadAnalysis(std::move(book), std::move(part), std::move(section), std::move(chapter), std::move(slokano));
@@ -32,20 +42,27 @@ QCoro::Task<> AnalysisProvider::_loadAnalysis(
     const quint64 generation = ++_analysisGeneration;
     QPointer<AnalysisProvider> self(this);
     _isLoading = true;
+    _analysisError = QString();
     emit changed();
 
     std::optional<AnalysisList> loaded;
+    QString failure;
     try {
         loaded = co_await _repository->fetchShlokaAnalysis(book, part, section, chapter, slokano);
     } catch (...) {
-        // An analysis failure keeps no text: the previous verse's analysis stays.
+        // The previous verse's analysis stays; its owner is known by analysisFor.
+        failure = failureText(std::current_exception());
     }
     if (!self || generation != _analysisGeneration)
         co_return;
 
     const bool replaced = loaded.has_value();
-    if (replaced)
+    if (replaced) {
         _analysis = std::move(loaded);
+        _analysisFor = QStringList { book, part, section, chapter, slokano };
+    } else {
+        _analysisError = failure;
+    }
     _isLoading = false;
     if (replaced)
         emit analysisChanged();

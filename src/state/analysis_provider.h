@@ -24,6 +24,12 @@ class AnalysisProvider : public QObject {
     // The analysis objects as QVariantMaps, for the views ([] when there is none).
     Q_PROPERTY(QVariantList analysis READ analysisList NOTIFY changed)
     Q_PROPERTY(QString dictionaryError READ dictionaryError NOTIFY changed)
+    // The book, part, section, chapter and verse number that the held analysis was loaded for
+    // ([] when there is none), so the views never show one verse's analysis as another's.
+    Q_PROPERTY(QStringList analysisFor READ analysisFor NOTIFY changed)
+    // The failure text of the newest analysis load; "" while it runs and after a success. The
+    // held analysis stays as it was.
+    Q_PROPERTY(QString analysisError READ analysisError NOTIFY changed)
 
 public:
     explicit AnalysisProvider(BookRepository* repository, QObject* parent = nullptr);
@@ -33,6 +39,11 @@ public:
     bool hasAnalysis() const { return _analysis.has_value(); }
     const std::optional<AnalysisList>& analysis() const { return _analysis; }
     QVariantList analysisList() const;
+    QStringList analysisFor() const { return _analysisFor; }
+    QString analysisError() const { return _analysisError; }
+    // The text form of word `index`'s value for `key` (numbers keep every digit); undefined when
+    // there is no such word or key, or the value is null.
+    Q_INVOKABLE QVariant textFormOf(int index, const QString& key) const;
     const std::optional<QList<DictionaryEntry>>& dictionaryEntries() const { return _dictionaryEntries; }
     QString dictionaryError() const { return _dictionaryError; } // null QString when none
 
@@ -51,6 +62,8 @@ private:
     BookRepository* _repository;
     bool _isLoading = false;
     std::optional<AnalysisList> _analysis;
+    QStringList _analysisFor;
+    QString _analysisError;
     std::optional<QList<DictionaryEntry>> _dictionaryEntries;
     QString _dictionaryError;
     quint64 _analysisGeneration = 0;

@@ -20,6 +20,10 @@ class UIStateProvider : public QObject {
     // Registered in QML as a singleton by the shell (src/shell/qml_singletons.h).
     Q_PROPERTY(QString selectedChapter READ selectedChapter NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedSlokaNo READ selectedSlokaNo NOTIFY selectionChanged)
+    // Whether a chapter / verse is chosen at all: an absent choice reaches QML as "", which is
+    // also a possible (empty) identifier, so views compare against these first.
+    Q_PROPERTY(bool hasSelectedChapter READ hasSelectedChapter NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasSelectedSlokaNo READ hasSelectedSlokaNo NOTIFY selectionChanged)
     Q_PROPERTY(bool isLeftCollapsed READ isLeftCollapsed WRITE setIsLeftCollapsed NOTIFY panelsChanged)
     Q_PROPERTY(bool isRightCollapsed READ isRightCollapsed WRITE setIsRightCollapsed NOTIFY panelsChanged)
     Q_PROPERTY(double tableColorOpacity READ tableColorOpacity WRITE setTableColorOpacity NOTIFY
@@ -39,6 +43,8 @@ public:
 
     QString selectedChapter() const { return _selectedChapter; } // null QString when absent
     QString selectedSlokaNo() const { return _selectedSlokaNo; }
+    bool hasSelectedChapter() const { return !_selectedChapter.isNull(); }
+    bool hasSelectedSlokaNo() const { return !_selectedSlokaNo.isNull(); }
     bool isLeftCollapsed() const { return _isLeftCollapsed; }
     bool isRightCollapsed() const { return _isRightCollapsed; }
     double tableColorOpacity() const { return _tableColorOpacity; }

@@ -17,6 +17,21 @@ TestCase {
     Component { id: header; SlokamHeader { width: 600 } }
     Component { id: dialogComponent; DictionaryDialog { destroyOnClose: false } }
     Component { id: mainComponent; Main {} }
+    Component { id: workspaceComponent; SplitScreenDesktop { width: 1000; height: 600 } }
+    Component { id: leftMenuComponent; LeftNavigationMenu { width: 300; height: 500 } }
+    Component { id: rightMenuComponent; RightNavigationMenu { width: 300; height: 500 } }
+
+    function _all(item, predicate, out) {
+        if (!item)
+            return out;
+        if (predicate(item))
+            out.push(item);
+        const kids = item.children || [];
+        for (let i = 0; i < kids.length; ++i)
+            _all(kids[i], predicate, out);
+        return out;
+    }
+    function named(root, name) { return _all(root, it => it.objectName === name, []); }
 
     function test_verticalTextKeepsSpacesAsEmptyLines() {
         const view = createTemporaryObject(verticalText, testCase, { text: "AB C", width: 40 });
@@ -26,6 +41,123 @@ TestCase {
                 lines.push(view.children[i].text);
         compare(lines, ["A", "B", "\u00a0", "C"]);
         compare(view.children[0].font.pixelSize, 24);
+    }
+
+    // In a short panel the letters shrink so that every line fits; unbounded, they keep size 24.
+    function test_verticalTextFitsItsHeight_data() {
+        return [
+            { tag: "short", available: 200, size: -1 },
+            { tag: "unbounded", available: -1, size: 24 },
+        ];
+    }
+    function test_verticalTextFitsItsHeight(data) {
+        const view = createTemporaryObject(verticalText, testCase,
+                                           { text: "BOOKS & CHAPTERS", width: 72, availableHeight: data.available });
+        const lines = [];
+        for (let i = 0; i < view.children.length; ++i)
+            if (view.children[i].text !== undefined)
+                lines.push(view.children[i]);
+        compare(lines.length, 16);
+        if (data.size > 0)
+            compare(lines[0].font.pixelSize, data.size);
+        else
+            verify(view.height <= data.available && lines[0].font.pixelSize >= 6, view.height);
+    }
+
+    // The title stands in the middle of the whole bar; captions too long for their 300 are cut
+    // with an ellipsis.
+    function test_appBarTitleCentredAndCaptionsElided() {
+        CurrentLocation.currentBook = "A very long book name that cannot fit beside the others at all";
+        CurrentLocation.currentPart = "null";
+        CurrentLocation.currentSection = "null";
+        CurrentLocation.currentChapter = "12";
+        const view = createTemporaryObject(workspaceComponent, testCase.parent);
+        waitForRendering(view);
+        const bar = findChild(view, "appBar");
+        const title = findChild(view, "appTitle");
+        fuzzyCompare(title.mapToItem(bar, title.width / 2, 0).x, bar.width / 2, 1);
+        const captions = named(findChild(view, "captions"), "caption");
+        compare(captions.map(c => c.text), [CurrentLocation.currentBook, "12"]);
+        verify(captions[0].truncated);
+        compare(captions[0].elide, Text.ElideRight);
+        verify(!captions[1].truncated);
+        const last = captions[1];
+        verify(last.mapToItem(bar, last.width, 0).x <= 300.5, "captions run past 300");
+        CurrentLocation.currentBook = "";
+        CurrentLocation.currentChapter = "";
+        CurrentLocation.currentPart = "";
+        CurrentLocation.currentSection = "";
+    }
+
+    // "Try again" beside a failed load runs the load again.
+    function test_tryAgainAfterFailedLoad_data() {
+        return [
+            { tag: "books", panel: leftMenuComponent, path: "/books/data/books/books.json",
+              error: "booksError", retry: "booksRetry", loaded: () => BookProvider.hasBooks },
+            { tag: "verses", panel: rightMenuComponent, path: "/books/data/books/Gita/slokas.json",
+              error: "versesError", retry: "versesRetry", loaded: () => ShlokaProvider.hasShlokas },
+        ];
+    }
+    function test_tryAgainAfterFailedLoad(data) {
+        UIStateProvider.isLeftCollapsed = false;
+        UIStateProvider.isRightCollapsed = false;
+        CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentPart = "null";
+        CurrentLocation.currentSection = "null";
+        CurrentLocation.currentChapter = "1";
+        TestServer.setRoute(data.path, 500, "");
+        const view = createTemporaryObject(data.panel, testCase.parent);
+        if (data.tag === "books")
+            BookProvider.loadBooks();
+        else
+            ShlokaProvider.loadShlokas("Gita", "null", "null", "1");
+        const error = findChild(view, data.error);
+        tryVerify(() => error.visible, 5000);
+        verify(error.text.startsWith("Error: "), error.text);
+        TestServer.removeRoute(data.path);
+        const retry = findChild(view, data.retry);
+        verify(retry.visible);
+        compare(retry.text, "Try again");
+        mouseClick(retry);
+        tryVerify(data.loaded, 5000);
+        tryCompare(error, "visible", false);
+    }
+
+    // An absent choice is not an empty one: a chapter and a verse with empty identifiers are not
+    // marked before they are chosen, and are once they are.
+    function test_emptyIdentifiersAreNotChosenBeforehand() {
+        TestServer.setRoute("/books/data/books/books.json", 200, JSON.stringify([
+            { book: "Blank", part1: [{ part: "", part2: [{ part: "", chapters: ["", "2"] }] }] }]));
+        TestServer.setRoute("/books/data/books/Blank/slokas.json", 200, JSON.stringify([
+            { chaptno: "", slokano: "", spart: "empty number" }, { chaptno: "", slokano: "5", spart: "five" }]));
+        UIStateProvider.isLeftCollapsed = false;
+        UIStateProvider.isRightCollapsed = false;
+        // Shown in the window (the test case itself is not visible), side by side.
+        const left = createTemporaryObject(leftMenuComponent, testCase.parent);
+        const right = createTemporaryObject(rightMenuComponent, testCase.parent, { x: 400 });
+        BookProvider.loadBooks();
+        tryVerify(() => findChild(left, "treeRow_book_Blank") !== null, 5000);
+        mouseClick(findChild(left, "treeRow_book_Blank"));
+        tryVerify(() => named(left, "treeRow_chapter_").length === 1, 3000);
+        compare(UIStateProvider.hasSelectedChapter, false);
+        const chosen = () => named(left, "chosenChapter").filter(it => it.parent.isChapter);
+        compare(chosen().length, 0);
+
+        mouseClick(named(left, "treeRow_chapter_")[0]);
+        compare(UIStateProvider.hasSelectedChapter, true);
+        tryVerify(() => chosen().length === 1);
+        compare(UIStateProvider.hasSelectedSlokaNo, false);
+        tryVerify(() => findChild(right, "verse_") !== null && findChild(right, "verse_5") !== null, 5000);
+        compare(findChild(right, "verse_").chosen, false);
+        compare(findChild(right, "verse_5").chosen, false);
+        mouseClick(findChild(right, "verse_"));
+        compare(findChild(right, "verse_").chosen, true);
+        compare(findChild(right, "verse_5").chosen, false);
+        TestServer.removeRoute("/books/data/books/books.json");
+        TestServer.removeRoute("/books/data/books/Blank/slokas.json");
+        BookProvider.loadBooks();
+        ShlokaProvider.loadShlokas("Gita", "null", "null", "1");
+        tryVerify(() => !BookProvider.isLoading && !ShlokaProvider.isLoading && !AnalysisProvider.isLoading, 5000);
     }
 
     function test_opacityPercentage_data() {
@@ -64,6 +196,43 @@ TestCase {
         verify(findChild(dialog.contentItem.parent, "dictionaryClose").visible);
         tryCompare(dialog.lookup, "isLoading", false, 5000);
         tryCompare(findChild(dialog.contentItem, "dictionaryEmpty"), "visible", true);
+        dialog.close();
+    }
+
+    // The lookup starts with the first frame of the opening dialog, before its opening animation
+    // has ended.
+    function test_dialogStartsLookupOnFirstFrame() {
+        TestServer.setRoute(TestServer.dictionaryPath(), 200, "[]", 300);
+        const dialog = createTemporaryObject(dialogComponent, testCase, { word: "x" });
+        let openedAtStart = null;
+        dialog.lookup.changed.connect(() => {
+            if (dialog.lookup.isLoading && openedAtStart === null)
+                openedAtStart = dialog.opened;
+        });
+        dialog.open();
+        tryVerify(() => openedAtStart !== null, 3000, "the lookup never started");
+        compare(openedAtStart, false);
+        tryCompare(dialog, "opened", true);
+        dialog.close();
+    }
+
+    // A meaning longer than its page shows the page's scroll bar before any scrolling.
+    function test_dialogLongMeaningShowsScrollBar() {
+        const lines = [];
+        for (let i = 0; i < 120; ++i)
+            lines.push("line " + i);
+        TestServer.setRoute(TestServer.dictionaryPath(), 200,
+                            JSON.stringify([{ Word: "w", DICT: "D", Meaning: lines.join(";") }]));
+        const dialog = createTemporaryObject(dialogComponent, testCase, { word: "w" });
+        dialog.open();
+        tryVerify(() => dialog.lookup.hasEntries, 5000);
+        const pages = findChild(dialog.contentItem, "dictionaryPages");
+        tryCompare(pages, "count", 1);
+        const bar = pages.itemAt(0).ScrollBar.vertical;
+        wait(1200); // longer than a shown-as-needed bar stays after a move
+        verify(bar.visible);
+        compare(bar.opacity, 1);
+        compare(bar.position, 0);
         dialog.close();
     }
 

@@ -161,6 +161,9 @@ TestCase {
 
         const bar = overlayItem("dictionaryTabBar");
         compare(bar.count, 3);
+        // The first tab is marked as selected before any tab is tapped.
+        compare(bar.itemAt(0).checked, true);
+        compare(bar.itemAt(1).checked, false);
         compare(bar.itemAt(0).text, "Apte");
         compare(bar.itemAt(1).text, "MW");
         compare(bar.itemAt(2).text, "Apte");
@@ -208,6 +211,62 @@ TestCase {
         waitForRendering(g);
         verify(cellAt(0, 300) !== null);
         compare(cellAt(0, 300).display, "anva299");
+        // The sideways scroll bar lies below the grid, so it covers no row.
+        const bar = item("horizontalBar");
+        verify(bar.visible);
+        verify(bar.mapToItem(null, 0, 0).y >= g.mapToItem(null, 0, g.height).y - 0.5);
+    }
+
+    // A divider moved by the user stays where it was put when the window height changes.
+    function test_8_dividerLastsWhenWindowHeightChanges() {
+        const split = item("analysisSplit").item;
+        const table = item("saTable");
+        fuzzyCompare(table.height, split.height / 2, 8);
+        const before = table.height;
+        mouseDrag(split, split.width / 2, table.height + 2, 0, -80);
+        tryVerify(() => Math.abs(table.height - (before - 80)) < 6, 2000, "dragged to " + table.height);
+        const dragged = table.height;
+        win.height = win.height - 120;
+        waitForRendering(split);
+        tryCompare(split, "height", split.height); // settled
+        compare(table.height, dragged);
+        win.height = win.height + 120;
+        waitForRendering(split);
+        compare(table.height, dragged);
+    }
+
+    // A verse whose analysis fails shows a notice instead of the words of the verse before; after
+    // another chapter is opened, with no verse chosen, the area shows its empty state.
+    function test_9_failedAnalysisAndOtherChapter() {
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 500, "");
+        UIStateProvider.isRightCollapsed = false;
+        tryCompare(item("rightMenu"), "width", 256, 2000);
+        mouseClick(item("verse_1"));
+        tryCompare(AnalysisProvider, "isLoading", false, 5000);
+        verify(AnalysisProvider.hasAnalysis); // verse 2's words are still held
+        const notice = item("analysisFailed");
+        tryCompare(notice, "visible", true);
+        verify(notice.text.startsWith("The analysis of this verse could not be loaded\nError: "), notice.text);
+        compare(findChild(win.contentItem, "analysisGrid"), null);
+        compare(item("noAnalysis").visible, false);
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+
+        // Another chapter: nothing chosen there yet.
+        UIStateProvider.isLeftCollapsed = false;
+        item("leftMenu").refresh();
+        tryCompare(item("leftMenu"), "width", 256, 2000);
+        mouseClick(item("treeRow_book_Epic"));
+        tryVerify(() => findChild(win.contentItem, "treeRow_part_Kanda") !== null);
+        mouseClick(item("treeRow_part_Kanda"));
+        tryVerify(() => findChild(win.contentItem, "treeRow_section_Sarga 2") !== null);
+        mouseClick(item("treeRow_section_Sarga 2"));
+        tryVerify(() => findChild(win.contentItem, "treeRow_chapter_2") !== null);
+        mouseClick(item("treeRow_chapter_2"));
+        compare(CurrentLocation.currentBook, "Epic");
+        compare(UIStateProvider.hasSelectedSlokaNo, false);
+        tryCompare(item("noAnalysis"), "visible", true);
+        compare(item("analysisFailed").visible, false);
+        compare(findChild(win.contentItem, "analysisGrid"), null);
     }
 
     // The first item below `parent` (popups' items included) whose text is `text` and that can be clicked.

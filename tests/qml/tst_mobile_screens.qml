@@ -123,6 +123,8 @@ TestCase {
         TestServer.clearRequests();
         TestServer.removeRoute("/books/data/books/books.json");
         TestServer.removeRoute("/api/books");
+        TestServer.removeRoute("/books/data/books/Gita/slokas.json");
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
         TestServer.setRoute(dictionaryPath, 200, twoEntries);
         Router.reset();
         window = createTemporaryObject(mainComponent, null);
@@ -227,10 +229,12 @@ TestCase {
         compare(lines[12], "English Meaning: messenger of Rama");
         compare(one("wordLink", screen).word, "rAma dUta/ka");
 
-        // Another chip: its number in digits, missing keys as "-", no link without a word.
+        // Another chip: its numbers in all their digits (2^53 + 1 too), missing keys as "-", no
+        // link without a word.
         mouseClick(chips[1]);
         tryCompare(shown("attributeLine", screen)[0], "text", "Anvaya No: 2");
         compare(texts("attributeLine", "text", screen)[1], "Poem: -");
+        compare(texts("attributeLine", "text", screen)[9], "sarvanAma: 9007199254740993");
         compare(shown("wordChip", screen).map(c => c.outlined), [false, true, false]);
         mouseClick(shown("wordChip", screen)[2]);
         tryVerify(() => shown("wordLink", screen).length === 0);
@@ -276,9 +280,10 @@ TestCase {
         if (data.chips.length > 0) {
             compare(shown("wordChip", screen).map(c => c.outlined), [true]);
         } else {
-            // Nothing to show: the viewer keeps its progress indicator.
+            // Nothing to show: the viewer says so instead of spinning.
             compare((AnalysisProvider.analysis || []).length, 0);
-            compare(shown("viewerSpinner", screen).length, 1);
+            compare(one("viewerEmpty", screen).text, "No analysis found");
+            compare(_all(screen, it => it instanceof BusyIndicator && _isShown(it) && it.running, []).length, 0);
         }
     }
 
@@ -292,6 +297,9 @@ TestCase {
         verify(shown("backButton", screen.header).length === 1);
 
         tryVerify(() => shown("dictionaryTab1", screen).length === 1, 5000, "entry tabs");
+        // The first tab is marked as the selected one at once.
+        tryCompare(one("dictionaryTab0", screen), "checked", true);
+        compare(one("dictionaryTab1", screen).checked, false);
         const asked = TestServer.requestedTargets().filter(t => t.indexOf(dictionaryPath) === 0);
         compare(asked.length, 1);
         verify(asked[0].endsWith("word=rAma%20dUta%2Fka"), asked[0]);
@@ -374,11 +382,105 @@ TestCase {
         verify(BookProvider.errorMessage.length > 0);
         verify(!BookProvider.errorMessage.startsWith("Error: "));
 
-        // The verses screen puts "Error: " in front of it.
-        CurrentLocation.currentBook = "Missing";
+        // "Try again" loads the books again.
+        TestServer.removeRoute("/books/data/books/books.json");
+        mouseClick(one("booksRetry", currentPage()));
+        tryVerify(() => shown("bookEntry", currentPage()).length === 3, 5000);
+        compare(shown("booksRetry", currentPage()).length, 0);
+
+        // The verses screen puts "Error: " in front of it; "Try again" loads the chapter again.
+        CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentPart = "null";
+        CurrentLocation.currentSection = "null";
+        CurrentLocation.currentChapter = "1";
+        TestServer.setRoute("/books/data/books/Gita/slokas.json", 500, "");
         Router.push("/slokams");
         waitForPage("/slokams");
         tryVerify(() => ShlokaProvider.hasError && !ShlokaProvider.isLoading, 5000);
         compare(one("slokasMessage", currentPage()).text, "Error: " + ShlokaProvider.errorMessage);
+        TestServer.removeRoute("/books/data/books/Gita/slokas.json");
+        mouseClick(one("slokasRetry", currentPage()));
+        tryVerify(() => shown("slokaCard", currentPage()).length === 2, 5000);
+    }
+
+    // The verse list and the book tree stay as they were (place, unfolded entries) while the
+    // analysis screen covers them.
+    function test_listsKeepTheirPlaceUnderAnotherScreen() {
+        const many = [];
+        for (let i = 1; i <= 40; ++i)
+            many.push({ chaptno: "1", slokano: String(i), spart: "verse " + i + "#second line " + i });
+        TestServer.setRoute("/books/data/books/Gita/slokas.json", 200, JSON.stringify(many));
+        openChapter("Gita", [], "1");
+        const verses = currentPage();
+        const list = one("slokaList", verses);
+        tryCompare(list, "count", 40, 5000);
+        list.positionViewAtIndex(20, ListView.Beginning);
+        waitForRendering(list);
+        // The first verse at the top of the view (the point may fall between two cards).
+        const topIndex = () => {
+            for (let dy = 2; dy < 80; dy += 4) {
+                const i = list.indexAt(list.width / 2, list.contentY + dy);
+                if (i >= 0)
+                    return i;
+            }
+            return -1;
+        };
+        const place = topIndex();
+        compare(place, 20);
+        mouseClick(shown("slokaCard", verses).find(c => c.slokano === "21"));
+        waitForPage("/analysis");
+        compare(list.count, 40);
+        const books = _all(window.pages.get(0), it => it.objectName === "bookList", [])[0];
+        verify(books.count > 0, "the covered book list was emptied");
+        mouseClick(one("backButton", currentPage().header));
+        waitForPage("/slokams");
+        verify(currentPage() === verses);
+        compare(list.count, 40);
+        compare(topIndex(), place);
+        // The book tree under both keeps its unfolded book.
+        mouseClick(one("backButton", currentPage().header));
+        waitForPage("/books");
+        verify(chapterCards().length > 0);
+    }
+
+    // An absent choice is not an empty one: a chapter and a verse with empty identifiers are not
+    // marked before they are chosen. (Named to run first, while nothing is chosen in this file.)
+    function test_aEmptyIdentifiersAreNotChosenBeforehand() {
+        TestServer.setRoute("/books/data/books/books.json", 200, JSON.stringify([
+            { book: "Blank", part1: [{ part: "", part2: [{ part: "", chapters: ["", "2"] }] }] }]));
+        TestServer.setRoute("/books/data/books/Blank/slokas.json", 200, JSON.stringify([
+            { chaptno: "2", slokano: "", spart: "empty number" }, { chaptno: "2", slokano: "5", spart: "five" }]));
+        waitForPage("/books");
+        Router.go("/books"); // loads the served books
+        waitForPage("/books");
+        expand("bookEntry", "Blank");
+        compare(UIStateProvider.hasSelectedChapter, false);
+        compare(chapterCards().map(c => c.highlighted), [false, false]);
+        mouseClick(chapterCards().find(c => c.chapterText === "2"));
+        waitForPage("/slokams");
+        tryVerify(() => shown("slokaCard", currentPage()).length === 2, 5000);
+        compare(UIStateProvider.hasSelectedSlokaNo, false);
+        const selected = shown("slokaCard", currentPage()).map(c => c.parent.parent.selected);
+        compare(selected, [false, false]);
+        TestServer.removeRoute("/books/data/books/books.json");
+        TestServer.removeRoute("/books/data/books/Blank/slokas.json");
+    }
+
+    // A verse whose analysis fails to load is not shown with the words of the verse before.
+    function test_failedAnalysisIsNotAnotherVersesWords() {
+        openVerse("1", "samavetA yuyutsavaH");
+        mouseClick(one("backButton", currentPage().header));
+        waitForPage("/slokams");
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 500, "");
+        const card = shown("slokaCard", currentPage()).find(
+                    c => texts("slokaLine", "text", c).indexOf("AcAryam upasaMgamya") >= 0);
+        mouseClick(card);
+        waitForPage("/analysis");
+        tryVerify(() => !AnalysisProvider.isLoading && shown("analysisFailed", currentPage()).length === 1, 5000);
+        verify(AnalysisProvider.hasAnalysis); // the holder keeps verse 1's words ...
+        compare(shown("wordChip", currentPage()).length, 0); // ... and they are not shown as verse 2's
+        verify(one("analysisFailed", currentPage()).text.startsWith(
+                   "The analysis of this verse could not be loaded\nError: "));
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
     }
 }
