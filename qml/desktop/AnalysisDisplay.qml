@@ -59,15 +59,16 @@ Item {
             id: split
             orientation: Qt.Vertical
 
-            // Two equal halves once the split knows its height, then left to the user.
-            property bool _halved: false
+            // Two equal halves, whatever the window does, until the user drags the divider; the
+            // position the user sets then stays until the next load.
+            property bool _userPlaced: false
             function _halve() {
-                if (_halved || height <= 0)
+                if (_userPlaced || height <= 0)
                     return;
-                _halved = true;
                 table.SplitView.preferredHeight = height / 2;
             }
             onHeightChanged: _halve()
+            onResizingChanged: if (resizing) _userPlaced = true
             Component.onCompleted: _halve()
 
             SATable {

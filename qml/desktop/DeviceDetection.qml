@@ -17,9 +17,8 @@ Item {
     function _goToBooks() {
         if (Router.currentPath !== "/" || detection.isDesktop)
             return;
-        const chapterOpen = detection._workspaceShown
-            && (ShlokaProvider.hasShlokas || ShlokaProvider.isLoading || ShlokaProvider.hasError);
-        const verseOpen = chapterOpen && CurrentLocation.currentSlokaNo !== "";
+        const chapterOpen = detection._workspaceShown && UIStateProvider.hasSelectedChapter;
+        const verseOpen = chapterOpen && UIStateProvider.hasSelectedSlokaNo;
         Router.go("/books");
         if (chapterOpen)
             Router.push("/slokams");

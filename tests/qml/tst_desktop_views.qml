@@ -255,10 +255,16 @@ TestCase {
         tryVerify(() => win.pages.currentItem && win.pages.currentItem.path === "/nowhere");
         Router.go("/");
         tryVerify(() => findChild(win.contentItem, "workspaceLoader") !== null);
-        // A window of exactly 800 gets the mobile screens: the root page is replaced by the books.
+        // A window of exactly 800 gets the mobile screens: the root page is replaced by the books,
+        // with the chapter and verse chosen in the workspace stacked above them.
+        const expected = ["/books"];
+        if (UIStateProvider.hasSelectedChapter)
+            expected.push("/slokams");
+        if (UIStateProvider.hasSelectedChapter && UIStateProvider.hasSelectedSlokaNo)
+            expected.push("/analysis");
         win.width = 800;
-        tryCompare(Router, "currentPath", "/books", 3000);
-        compare(Router.stack, ["/books"]);
-        compare(win.pages.depth, 1);
+        tryCompare(Router, "currentPath", expected[expected.length - 1], 3000);
+        compare(Router.stack, expected);
+        tryCompare(win.pages, "depth", expected.length);
     }
 }

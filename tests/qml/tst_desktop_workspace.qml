@@ -284,7 +284,7 @@ TestCase {
         return null;
     }
 
-    function test_8_saveTableWithATypedName() {
+    function test_7a_saveTableWithATypedName() {
         const table = item("saTable");
         const dialog = table.saveDialog;
         dialog.currentFolder = TestServer.scratchFolder();
@@ -329,7 +329,7 @@ TestCase {
     }
 
     // Narrowing the window to the phone layout keeps the place; widening it brings the workspace back.
-    function test_9_layoutSwitchesBothWays() {
+    function test_7b_layoutSwitchesBothWays() {
         const verse = CurrentLocation.currentSlokaNo;
         verify(verse !== "");
         win.width = 400;
@@ -343,7 +343,8 @@ TestCase {
         tryCompare(Router, "currentPath", "/", 3000);
         tryVerify(() => findChild(win.contentItem, "workspaceLoader") !== null
                   && workspace() !== null, 3000);
-        tryVerify(() => findChild(win.contentItem, "analysisGrid") !== null && grid().columns === 301, 5000);
+        tryVerify(() => findChild(win.contentItem, "analysisGrid") !== null, 5000);
+        tryVerify(() => grid().columns === 301, 5000);
         compare(CurrentLocation.currentChapter, "1");
         compare(CurrentLocation.currentSlokaNo, verse);
     }
