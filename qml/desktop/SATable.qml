@@ -32,9 +32,13 @@ ColumnLayout {
         if (!ShlokaProvider.isLoading && !AnalysisProvider.isLoading)
             createXLSXFileName();
     }
+    // The dialog's component is made at the first lookup, not with the table.
+    property Component _dictionaryDialog: null
     function openDictionary(word) {
         const host = saTable.Window.window ? saTable.Window.window.contentItem : saTable;
-        const dialog = dictionaryDialog.createObject(host, { word: word });
+        if (!_dictionaryDialog)
+            _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("DictionaryDialog.qml"));
+        const dialog = _dictionaryDialog.createObject(host, { word: word });
         dialog.open();
         return dialog;
     }
@@ -68,10 +72,6 @@ ColumnLayout {
     TableExporter {
         id: tableExporter
         source: tableSource
-    }
-    Component {
-        id: dictionaryDialog
-        DictionaryDialog {}
     }
     readonly property alias saveDialog: saveDialog
     readonly property alias replaceDialog: replaceDialog

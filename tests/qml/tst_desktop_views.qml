@@ -35,12 +35,10 @@ TestCase {
 
     function test_verticalTextKeepsSpacesAsEmptyLines() {
         const view = createTemporaryObject(verticalText, testCase, { text: "AB C", width: 40 });
-        const lines = [];
-        for (let i = 0; i < view.children.length; ++i)
-            if (view.children[i].text !== undefined)
-                lines.push(view.children[i].text);
-        compare(lines, ["A", "B", "\u00a0", "C"]);
-        compare(view.children[0].font.pixelSize, 24);
+        const shown = findChild(view, "verticalLines");
+        compare(shown.text.split("\n"), ["A", "B", "\u00a0", "C"]);
+        compare(shown.lineCount, 4);
+        compare(shown.font.pixelSize, 24);
     }
 
     // In a short panel the letters shrink so that every line fits; unbounded, they keep size 24.
@@ -53,15 +51,12 @@ TestCase {
     function test_verticalTextFitsItsHeight(data) {
         const view = createTemporaryObject(verticalText, testCase,
                                            { text: "BOOKS & CHAPTERS", width: 72, availableHeight: data.available });
-        const lines = [];
-        for (let i = 0; i < view.children.length; ++i)
-            if (view.children[i].text !== undefined)
-                lines.push(view.children[i]);
-        compare(lines.length, 16);
+        const shown = findChild(view, "verticalLines");
+        compare(shown.lineCount, 16);
         if (data.size > 0)
-            compare(lines[0].font.pixelSize, data.size);
+            compare(shown.font.pixelSize, data.size);
         else
-            verify(view.height <= data.available && lines[0].font.pixelSize >= 6, view.height);
+            verify(view.height <= data.available && shown.font.pixelSize >= 6, view.height);
     }
 
     // The title stands in the middle of the whole bar; captions too long for their 300 are cut
