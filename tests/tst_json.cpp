@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, path);
         const QByteArray body = fixture(path);
         const QString failure = failureOf(body);
-        QVERIFY2(failure.startsWith(QStringLiteral("FormatException: ")), qPrintable(path + " gave: " + failure));
+        QVERIFY2(failure.startsWith(QStringLiteral("The document is not valid JSON: ")), qPrintable(path + " gave: " + failure));
         // The same document read in place (with the padding allocated) fails the same way.
         QByteArray padded = body;
         JsonValue::reservePadding(padded);
@@ -65,7 +65,8 @@ private slots:
     void depthLimit()
     {
         QVERIFY(failureOf(nested(JsonValue::maxDepth)).isEmpty());
-        QCOMPARE(failureOf(nested(JsonValue::maxDepth + 1)).left(17), QStringLiteral("FormatException: "));
+        QCOMPARE(failureOf(nested(JsonValue::maxDepth + 1)),
+            QStringLiteral("The document is not valid JSON: lists and objects nested deeper than 512 levels at byte 512"));
         // Far beyond the limit: a clean failure, not a stack overflow.
         QVERIFY(!failureOf(nested(1000000)).isEmpty());
         QByteArray objects;

@@ -180,7 +180,7 @@ std::optional<size_t> errorOffset(const QByteArray& utf8, bool padded, simdjson:
         view = padded_string_view(utf8.constData(), size, size + SIMDJSON_PADDING);
     } else {
         copy = padded_string(utf8.constData(), size);
-        view = padded_string_view(copy);
+        view = padded_string_view(copy.data(), size, size + SIMDJSON_PADDING);
     }
     ondemand::parser parser(size);
     ondemand::document document;
@@ -198,7 +198,7 @@ std::optional<size_t> errorOffset(const QByteArray& utf8, bool padded, simdjson:
         return std::nullopt; // the on-demand reader found nothing wrong
     if (!located)
         return size; // it failed at the end of the document
-    const qint64 offset = at - utf8.constData();
+    const qint64 offset = at - (padded ? utf8.constData() : copy.data());
     return offset >= 0 && size_t(offset) <= size ? std::optional<size_t>(size_t(offset)) : std::nullopt;
 }
 
