@@ -45,7 +45,7 @@ public:
     // The body of a 200 answer, padded for the parser; after a failure the (emptied) buffer, for reuse.
     QByteArray takeBody() { return std::move(_body); }
 
-    static constexpr qint64 readBufferBytes = 1024 * 1024;
+    static constexpr qint64 readBufferBytes = 8 * 1024 * 1024;
 
 signals:
     void done();
