@@ -274,6 +274,11 @@ int main(int argc, char** argv)
     settings.siteOrigin = httpOrigin;
     settings.requestTimeoutMs = 120000;
     settings.requestDeadlineMs = 600000;
+    // BENCH_HOLD_MS=0 gives a large document's memory back at once after every load (each tap then
+    // starts from fresh memory); by default it is held as the reader holds it.
+    if (const QByteArray hold = qgetenv("BENCH_HOLD_MS"); !hold.isEmpty())
+        settings.largeMemoryHoldMs = hold.toInt();
+    std::printf("memory of a large document held for %d ms after its load\n", settings.largeMemoryHoldMs);
     ServiceRegistry::resetForTests(settings);
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.bootstrap();

@@ -34,6 +34,16 @@ QString summary(const ShlokaCollection& collection)
     return numbers.join(QLatin1Char(','));
 }
 
+// Sets *finished once the task has ended, either way.
+QCoro::Task<> noteEnd(QCoro::Task<QList<JsonValue>> task, bool* finished)
+{
+    try {
+        co_await std::move(task);
+    } catch (const ContentError&) {
+    }
+    *finished = true;
+}
+
 template<typename T>
 Outcome outcome(WaitResult<T> result)
 {
@@ -443,6 +453,22 @@ private slots:
         const Outcome outcome = run(*api, "list", { "x" });
         QCOMPARE(outcome.text, QString(expected).replace("%1", _server->baseUrl()));
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A client that goes while a request is in flight (as at a reset) is never called back: the
+    // limits that would end the request go with it.
+    void clientGoneMidRequest()
+    {
+        _server->setNeverAnswers("/api/x");
+        ContentSettings settings = httpSettings();
+        settings.requestTimeoutMs = 100;
+        auto api = client(settings);
+        bool finished = false;
+        QCoro::Task<> pending = noteEnd(api->getJsonList("x"), &finished);
+        QTRY_COMPARE(_server->requestCount(), 1);
+        api.reset();
+        QTest::qWait(300); // past the idle limit
+        QVERIFY(!finished);
     }
 
     // After a redirect, a failure is reported as it is, not as the redirect's status.

@@ -21,7 +21,8 @@ struct ContentSettings {
     qint64 maxBodyBytes = qint64(512) * 1024 * 1024;
     // Memory kept for the next document once one has been read (the body buffer and the parser's
     // own); what a larger document needed is given back after largeMemoryHoldMs without another
-    // large document, so that verses opened one after the other reuse it.
+    // large document, so that the verses a reader opens one after the other reuse it instead of
+    // paying for fresh memory at every verse.
     qint64 keptMemoryBytes = qint64(64) * 1024 * 1024;
-    int largeMemoryHoldMs = 5000;
+    int largeMemoryHoldMs = 30000;
 };

@@ -24,7 +24,8 @@ bool isStatusError(QNetworkReply::NetworkError error)
 
 HttpTransfer::HttpTransfer(QNetworkAccessManager& network, const QNetworkRequest& request, const QString& address,
     Limits limits, QByteArray buffer)
-    : _address(address)
+    : _network(&network)
+    , _address(address)
     , _limits(limits)
     , _body(std::move(buffer))
 {
@@ -43,6 +44,11 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& network, const QNetworkRequest
     connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::_onMetaData);
     connect(_reply, &QNetworkReply::readyRead, this, &HttpTransfer::_onReadyRead);
     connect(_reply, &QNetworkReply::finished, this, &HttpTransfer::_onFinished);
+    // The manager deletes its replies when it goes: the transfer then ends without a word.
+    connect(_reply, &QObject::destroyed, this, [this] {
+        _idle.stop();
+        _deadline.stop();
+    });
     connect(_reply, &QNetworkReply::redirected, this, [this] {
         _statusSeen = false; // the next answer's status counts
         _restartIdle();
@@ -199,5 +205,11 @@ void HttpTransfer::_end()
         _body.resize(_size);
     }
     _dropReply();
-    QMetaObject::invokeMethod(this, &HttpTransfer::done, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (_network)
+                emit done();
+        },
+        Qt::QueuedConnection);
 }

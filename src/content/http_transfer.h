@@ -24,7 +24,8 @@ class QNetworkRequest;
 // - An answer that is not 200 ends the transfer as soon as its status is known: its body is dropped.
 // - A failure after a redirect is the real failure (connection, TLS, limits), never the redirect's
 //   status.
-// done() is emitted once, from the event loop, when the transfer has ended either way.
+// done() is emitted once, from the event loop, when the transfer has ended either way; never after
+// the network access manager is gone (with it the client that awaits the transfer).
 class HttpTransfer : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ private:
     void _end();
     void _dropReply();
 
+    QPointer<QNetworkAccessManager> _network;
     QPointer<QNetworkReply> _reply;
     QString _address;
     Limits _limits;
