@@ -219,27 +219,6 @@ QString JsonValue::textForm() const
     }
 }
 
-QString JsonValue::typeName() const
-{
-    switch (_type) {
-    case Type::Null:
-        return QStringLiteral("null");
-    case Type::Bool:
-        return QStringLiteral("bool");
-    case Type::Int:
-        return QStringLiteral("int");
-    case Type::Double:
-        return QStringLiteral("double");
-    case Type::String:
-        return QStringLiteral("String");
-    case Type::Array:
-        return QStringLiteral("List");
-    case Type::Object:
-        return QStringLiteral("Map");
-    }
-    return {};
-}
-
 QVariant JsonValue::toVariant() const
 {
     switch (_type) {

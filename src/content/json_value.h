@@ -67,9 +67,6 @@ public:
     QString textForm() const;
     // Compact JSON text (members in document order).
     QString toJsonText() const;
-    // The JSON type name used in error descriptions: "null", "bool", "int", "double", "String",
-    // "List", "Map".
-    QString typeName() const;
 
     // For QML: strings, numbers, bools as QVariant scalars; arrays as QVariantList; objects as
     // QVariantMap (member order is not kept there).
