@@ -542,6 +542,22 @@ private slots:
         QVERIFY(run(*api, "list", { "small" }).ok);
         QVERIFY(api->memory().heldBytes() > 0); // a small buffer stays for the next request
 
+        // The memory itself goes back to the system: the body and the parser's copy of a 32 MiB text.
+        auto residentKb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return qint64(-1);
+        };
+        _server->setRoute("/api/text", 200, "[\"" + QByteArray(32 << 20, 'x') + "\"]");
+        const qint64 before = residentKb();
+        QVERIFY(run(*api, "list", { "text" }).ok);
+        api->memory().release(); // trims again what this test's own copies of the text left in the heap
+        QVERIFY2(residentKb() - before < 16 * 1024, qPrintable(QString::number(residentKb() - before)));
+
         settings.largeMemoryHoldMs = 200;
         auto holding = client(settings);
         QVERIFY(run(*holding, "list", { "large" }).ok);

@@ -23,16 +23,18 @@ QString JsonDom::formatDouble(double value)
 
 namespace {
 
+thread_local simdjson::dom::parser _parser;
+thread_local bool _parserReady = false;
+
+// The one parser of this thread, with the depth limit set.
 simdjson::dom::parser& threadParser()
 {
-    thread_local simdjson::dom::parser parser;
-    thread_local bool ready = false;
-    if (!ready) {
-        if (parser.allocate(4096, size_t(JsonValue::maxDepth)) != simdjson::SUCCESS)
+    if (!_parserReady) {
+        if (_parser.allocate(4096, size_t(JsonValue::maxDepth)) != simdjson::SUCCESS)
             throw ContentError::platform(QStringLiteral("Not enough memory to read JSON documents"));
-        ready = true;
+        _parserReady = true;
     }
-    return parser;
+    return _parser;
 }
 
 }
@@ -52,14 +54,15 @@ simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& doc
         QStringLiteral("%1 is not valid JSON: %2").arg(document, JsonSyntaxError::describe(utf8, inPlace, error)));
 }
 
-qsizetype JsonDom::parserCapacity() { return qsizetype(threadParser().capacity()); }
+qsizetype JsonDom::parserCapacity() { return _parserReady ? qsizetype(_parser.capacity()) : 0; }
 
 void JsonDom::releaseMemory(qsizetype keepBytes)
 {
-    simdjson::dom::parser& parser = threadParser();
-    if (qsizetype(parser.capacity()) > keepBytes)
-        if (parser.allocate(4096, size_t(JsonValue::maxDepth)) != simdjson::SUCCESS)
-            return; // it keeps what it had
+    if (_parserReady && qsizetype(_parser.capacity()) > keepBytes) {
+        // A fresh parser: allocate() alone would keep the last document's tape and strings.
+        _parser = simdjson::dom::parser();
+        _parserReady = false;
+    }
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
