@@ -22,7 +22,7 @@
 // as UTF-8 JSON whatever charset is declared and validated whole; the top-level type checked.
 //
 // Where the local base path goes (settings().siteOrigin):
-// - unset: nowhere; a local request fails at once with "No host specified in URI <address>";
+// - unset: nowhere; a local request fails at once with noHostMessage(<address>);
 // - an http(s) URL: the site root, e.g. "http://host:8080" + "/books/data/books/books.json";
 // - a folder (or a file: URL): files below it, read directly (see SiteFolder); a missing file answers
 //   like status 404; no address may leave the folder, also not through a symbolic link; only regular
