@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +32,16 @@ QString summary(const ShlokaCollection& collection)
     for (const Shloka& shloka : collection.values())
         numbers << shloka.slokano;
     return numbers.join(QLatin1Char(','));
+}
+
+// Sets *finished once the task has ended, either way.
+QCoro::Task<> noteEnd(QCoro::Task<QList<JsonValue>> task, bool* finished)
+{
+    try {
+        co_await std::move(task);
+    } catch (const ContentError&) {
+    }
+    *finished = true;
 }
 
 template<typename T>
@@ -170,7 +181,8 @@ private slots:
         settings.siteOrigin.clear(); // fails at once, shown all the same
         auto noOrigin = client(settings);
         const Outcome outcome = run(*noOrigin, "analysis", { "Gita", "", "", "1", "1" });
-        QCOMPARE(outcome.text, QStringLiteral("No host specified in URI /books/data/books/Gita/analysis.json"));
+        QCOMPARE(outcome.text, ApiClient::noHostMessage("/books/data/books/Gita/analysis.json"));
+        QVERIFY(!outcome.text.startsWith(QLatin1String("Exception: ")));
         QCOMPARE(_shown.last(), QStringLiteral("/books/data/books/Gita/analysis.json"));
         QCOMPARE(_server->requestCount(), 3);
     }
@@ -300,22 +312,27 @@ private slots:
                                                      << QStringLiteral("[\"राम\"]");
         QTest::newRow("UTF-8 under no label") << "list" << QByteArray("[\"क\"]") << QByteArray() << true
                                               << QStringLiteral("[\"क\"]");
+        // Failures name the document by its address, then say what was wrong and where.
         QTest::newRow("invalid UTF-8") << "list" << QByteArray("[\"\xff\xfe\"]") << QByteArray("application/json")
-                                       << false << QString();
-        QTest::newRow("empty body") << "list" << QByteArray() << QByteArray() << false << QString();
-        QTest::newRow("malformed JSON") << "list" << QByteArray("[1,") << QByteArray() << false << QString();
+                                       << false << QStringLiteral("The answer %1/api/x is not valid JSON: invalid UTF-8 at byte 2");
+        QTest::newRow("empty body") << "list" << QByteArray() << QByteArray() << false
+                                    << QStringLiteral("The answer %1/api/x is not valid JSON: it is empty");
+        QTest::newRow("malformed JSON") << "list" << QByteArray("[1,") << QByteArray() << false
+                                        << QStringLiteral("The answer %1/api/x is not valid JSON: ");
         QTest::newRow("list wants an array") << "list" << QByteArray("{}") << QByteArray() << false
-                                             << QStringLiteral("'Map' is not a subtype of type 'List'");
+                                             << QStringLiteral("In %1/api/x, the document should be a list but is an object");
         QTest::newRow("map wants an object") << "map" << QByteArray("[]") << QByteArray() << false
-                                             << QStringLiteral("'List' is not a subtype of type 'Map'");
+                                             << QStringLiteral("In %1/api/x, the document should be an object but is a list");
         QTest::newRow("map gets an object") << "map" << QByteArray(R"({"shlokas":[]})") << QByteArray() << true
                                             << QStringLiteral(R"({"shlokas":[]})");
         QTest::newRow("books wants an array") << "books" << QByteArray(R"({"book":"x"})") << QByteArray() << false
-                                              << QStringLiteral("'Map' is not a subtype of type 'List'");
+                                              << QStringLiteral("In %1/books/data/books/books.json, the document should be a list but is an object");
         QTest::newRow("dictionary wants an array") << "dictionary" << QByteArray("\"x\"") << QByteArray() << false
-                                                   << QStringLiteral("'String' is not a subtype of type 'List'");
+                                                   << QStringLiteral("In %1/cgi-bin/dkr/MT/dict_help_json.cgi?word=x, the document should be a list but is text");
         QTest::newRow("verses want an array") << "verses" << QByteArray("{}") << QByteArray() << false
-                                              << QStringLiteral("'Map' is not a subtype of type 'List'");
+                                              << QStringLiteral("In %1/books/data/books/b/slokas.json, the document should be a list but is an object");
+        QTest::newRow("verses not JSON") << "verses" << QByteArray("[{]") << QByteArray() << false
+                                         << QStringLiteral("The verses document %1/books/data/books/b/slokas.json is not valid JSON: ");
     }
 
     void bodies()
@@ -338,7 +355,7 @@ private slots:
         if (ok)
             QCOMPARE(outcome.text, expected);
         else
-            QVERIFY2(!outcome.text.isEmpty() && outcome.text.contains(expected), qPrintable(outcome.text));
+            QVERIFY2(outcome.text.contains(expected.arg(_server->baseUrl())), qPrintable(outcome.text));
     }
 
     void brokenTransfers_data()
@@ -370,8 +387,7 @@ private slots:
         QVERIFY(!outcome.ok);
         QVERIFY(clock.elapsed() < 3000);
         if (kind == QLatin1String("hang"))
-            QCOMPARE(outcome.text,
-                QStringLiteral("Exception: Request timed out after 300 ms: %1/api/x").arg(_server->baseUrl()));
+            QCOMPARE(outcome.text, QStringLiteral("Exception: No data arrived for 300 ms: %1/api/x").arg(_server->baseUrl()));
         else
             QVERIFY2(!outcome.text.isEmpty() && !outcome.text.startsWith(QLatin1String("Exception:")),
                 qPrintable(outcome.text)); // the platform's own text
@@ -386,10 +402,167 @@ private slots:
         QCOMPARE(run(*api, "list", { "x" }).text, QStringLiteral("[1]"));
     }
 
-    void timeoutMessage()
+    // The limits of every request: each failure says which limit fired and for which address.
+    void limits_data()
     {
-        QCOMPARE(ApiClient::timeoutMessage(30000, "http://h/x"), QStringLiteral("Request timed out after 30 s: http://h/x"));
-        QCOMPARE(ApiClient::timeoutMessage(1500, "a"), QStringLiteral("Request timed out after 1500 ms: a"));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("idleMs");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<qint64>("maxBodyBytes");
+        QTest::addColumn<QString>("expected"); // %1: the server's base address
+
+        QTest::newRow("a byte every 100 ms, past the deadline")
+            << "drip" << 400 << 700 << qint64(1 << 20) << "Exception: Request took longer than 700 ms in all: %1/api/x";
+        QTest::newRow("redirect to an address that never answers: idle limit")
+            << "redirect to hang" << 300 << 5000 << qint64(1 << 20) << "Exception: No data arrived for 300 ms: %1/api/x";
+        QTest::newRow("redirect to an address that never answers: deadline")
+            << "redirect to hang" << 5000 << 400 << qint64(1 << 20)
+            << "Exception: Request took longer than 400 ms in all: %1/api/x";
+        QTest::newRow("Content-Length over the cap")
+            << "large" << 2000 << 5000 << qint64(1024) << "Exception: The answer from %1/api/x is larger than the 1 KiB limit";
+        QTest::newRow("streamed body over the cap, no Content-Length")
+            << "stream" << 2000 << 5000 << qint64(1 << 20)
+            << "Exception: The answer from %1/api/x is larger than the 1 MiB limit";
+        QTest::newRow("body at the cap passes") << "large" << 2000 << 5000 << qint64(2002) << "[]";
+    }
+
+    void limits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, idleMs);
+        QFETCH(int, deadlineMs);
+        QFETCH(qint64, maxBodyBytes);
+        QFETCH(QString, expected);
+
+        if (kind == QLatin1String("drip"))
+            _server->setDrips("/api/x", "[1,2,3,4,5,6,7,8,9]", 100);
+        else if (kind == QLatin1String("redirect to hang")) {
+            _server->setRedirect("/api/x", "/api/hang");
+            _server->setNeverAnswers("/api/hang");
+        } else if (kind == QLatin1String("large"))
+            _server->setRoute("/api/x", 200, "[" + QByteArray(2000, ' ') + "]");
+        else
+            _server->setStreams("/api/x", " ", 64 << 20);
+        ContentSettings settings = httpSettings();
+        settings.requestTimeoutMs = idleMs;
+        settings.requestDeadlineMs = deadlineMs;
+        settings.maxBodyBytes = maxBodyBytes;
+        auto api = client(settings);
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = run(*api, "list", { "x" });
+        QCOMPARE(outcome.text, QString(expected).replace("%1", _server->baseUrl()));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A client that goes while a request is in flight (as at a reset) is never called back: the
+    // limits that would end the request go with it.
+    void clientGoneMidRequest()
+    {
+        _server->setNeverAnswers("/api/x");
+        ContentSettings settings = httpSettings();
+        settings.requestTimeoutMs = 100;
+        auto api = client(settings);
+        bool finished = false;
+        QCoro::Task<> pending = noteEnd(api->getJsonList("x"), &finished);
+        QTRY_COMPARE(_server->requestCount(), 1);
+        api.reset();
+        QTest::qWait(300); // past the idle limit
+        QVERIFY(!finished);
+    }
+
+    // After a redirect, a failure is reported as it is, not as the redirect's status.
+    void failureAfterRedirect()
+    {
+        QString gone;
+        {
+            LoopbackServer closed;
+            gone = closed.baseUrl() + QStringLiteral("/gone"); // nothing listens there afterwards
+        }
+        _server->setRedirect("/api/x", gone);
+        _server->setRedirect("/api/cut", "/api/cut2");
+        _server->setBreaksMidBody("/api/cut2", "[1, 2", 4000);
+        auto api = client(httpSettings());
+        for (const QString& path : { "x", "cut" }) {
+            const Outcome outcome = run(*api, "list", { path });
+            QVERIFY(!outcome.ok);
+            QVERIFY2(!outcome.text.contains(QLatin1String("302")) && !outcome.text.startsWith(QLatin1String("Exception:")),
+                qPrintable(outcome.text)); // the platform's own text of the broken connection
+        }
+    }
+
+    // An answer that is not 200 ends at its status: a long body after it is not waited for.
+    void bodyOfAnErrorStatusIsDropped()
+    {
+        _server->setRoute("/api/x",
+            LoopbackServer::Reply { .status = 404, .body = " ", .mode = LoopbackServer::Mode::Stream, .streamBytes = 256 << 20 });
+        ContentSettings settings = httpSettings();
+        settings.requestTimeoutMs = 1000;
+        auto api = client(settings);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(run(*api, "list", { "x" }).text, QStringLiteral("Exception: Failed to load data: 404"));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Bodies larger than Qt's read buffer arrive whole, with and without Content-Length.
+    void largeBodies()
+    {
+        QByteArray body = "[";
+        for (int i = 0; i < 400000; ++i)
+            body += QByteArray::number(i) + ',';
+        body += "-1]";
+        _server->setRoute("/api/sized", 200, body);
+        _server->setRoute("/api/streamed",
+            LoopbackServer::Reply { .status = 200, .body = body, .mode = LoopbackServer::Mode::Stream, .streamBytes = body.size() });
+        auto api = client(httpSettings());
+        for (const char* path : { "sized", "streamed" }) {
+            auto result = waitForResult(api->getJsonList(QString::fromLatin1(path)));
+            QVERIFY2(result.ok(), qPrintable(result.error));
+            QCOMPARE(result.value->size(), 400001);
+            QCOMPARE(result.value->value(399999).toInt(), 399999);
+        }
+    }
+
+    // What a large document needed is given back: at once with no hold time, or after it.
+    void memoryGivenBackAfterLargeDocument()
+    {
+        const QByteArray large = "[" + QByteArray(2 << 20, ' ') + "1]";
+        _server->setRoute("/api/large", 200, large);
+        _server->setRoute("/api/broken", 200, "[" + QByteArray(2 << 20, ' ') + "1,]");
+        _server->setRoute("/api/small", 200, "[1]");
+        ContentSettings settings = httpSettings();
+        settings.keptMemoryBytes = 256 * 1024;
+        settings.largeMemoryHoldMs = 0;
+        auto api = client(settings);
+        for (const char* path : { "large", "broken" }) {
+            run(*api, "list", { path });
+            QVERIFY2(api->memory().heldBytes() <= settings.keptMemoryBytes, path);
+        }
+        QVERIFY(run(*api, "list", { "small" }).ok);
+        QVERIFY(api->memory().heldBytes() > 0); // a small buffer stays for the next request
+
+        // The memory itself goes back to the system: the body and the parser's copy of a 32 MiB text.
+        auto residentKb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return qint64(-1);
+        };
+        _server->setRoute("/api/text", 200, "[\"" + QByteArray(32 << 20, 'x') + "\"]");
+        const qint64 before = residentKb();
+        QVERIFY(run(*api, "list", { "text" }).ok);
+        api->memory().release(); // trims again what this test's own copies of the text left in the heap
+        QVERIFY2(residentKb() - before < 16 * 1024, qPrintable(QString::number(residentKb() - before)));
+
+        settings.largeMemoryHoldMs = 200;
+        auto holding = client(settings);
+        QVERIFY(run(*holding, "list", { "large" }).ok);
+        QVERIFY(holding->memory().heldBytes() > large.size()); // kept for the next verse...
+        QTRY_VERIFY(holding->memory().heldBytes() <= settings.keptMemoryBytes); // ...not for long
     }
 
     void localVerseConsoleLines()
@@ -417,7 +590,7 @@ private slots:
         QVERIFY(!run(*noOrigin, "verses", { "Gita", "", "", "1" }).ok);
         QCOMPARE(console.lines().size(), 2);
         QCOMPARE(console.lines().first(),
-            QStringLiteral("❌ getSlokamsFromLocal failed: No host specified in URI /books/data/books/Gita/slokas.json"));
+            "❌ getSlokamsFromLocal failed: " + ApiClient::noHostMessage("/books/data/books/Gita/slokas.json"));
         QVERIFY(console.lines().last().startsWith(QStringLiteral("🪵 Stack trace:\n")));
 
         // The local analysis writes nothing, on success or failure.
@@ -493,7 +666,8 @@ private slots:
         auto api = client(settings);
         const Outcome outcome = run(*api, "verses", levels + QStringList { "1" });
         QVERIFY2(!outcome.ok, qPrintable(outcome.text));
-        QVERIFY2(outcome.text.startsWith(QLatin1String("Exception: Refused an address that would leave its folder: file://")),
+        QVERIFY2(outcome.text.startsWith(QLatin1String("Exception: Refused file://"))
+                && outcome.text.endsWith(QLatin1String(": it leads outside the site folder")),
             qPrintable(outcome.text));
         QCOMPARE(_shown.size(), 1);
 
@@ -505,8 +679,70 @@ private slots:
             QCOMPARE(http.text, QStringLiteral("Exception: HTTP error 404"));
         } else {
             QCOMPARE(_server->requestCount(), 0);
-            QVERIFY(http.text.startsWith(QLatin1String("Exception: Refused an address")));
+            QVERIFY2(http.text.startsWith(QLatin1String("Exception: Refused http://"))
+                    && http.text.endsWith(QLatin1String(": it leads outside the site")),
+                qPrintable(http.text)); // a site over http is no folder
         }
+    }
+
+    // A folder site is a boundary on real paths, and only regular files are read from it. The
+    // links, the FIFO and the folder are made here, at run time.
+    void folderSiteBoundary_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("expected"); // %1: the address; a verse list when it loads
+
+        QTest::newRow("plain book") << "Gita" << "1";
+        QTest::newRow("link to a book inside") << "Alias" << "1";
+        QTest::newRow("book folder linked outside") << "Out" << "Exception: Refused %1: it leads outside the site folder";
+        QTest::newRow("slokas.json linked outside") << "OutFile" << "Exception: Refused %1: it leads outside the site folder";
+        QTest::newRow("slokas.json linked to /dev/zero")
+            << "Zero" << "Exception: Refused %1: it leads outside the site folder";
+        QTest::newRow("slokas.json a FIFO") << "Fifo" << "Exception: Refused %1: it is not a regular file";
+        QTest::newRow("slokas.json a folder") << "Folder" << "Exception: Refused %1: it is not a regular file";
+        QTest::newRow("link to a FIFO inside") << "FifoLink" << "Exception: Refused %1: it is not a regular file";
+        QTest::newRow("slokas.json over the cap")
+            << "Large" << "Exception: The answer from %1 is larger than the 1 KiB limit";
+        QTest::newRow("dangling link: no file") << "Dangling" << "Exception: HTTP error 404";
+    }
+
+    void folderSiteBoundary()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, expected);
+
+        QTemporaryDir dir;
+        const QString books = dir.filePath("site/books/data/books");
+        const QByteArray verse = R"([{"chaptno":"1","slokano":"1","spart":"x"}])";
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(books + "/Gita/slokas.json", verse);
+        write(dir.filePath("outside/slokas.json"), R"([{"chaptno":"1","slokano":"secret"}])");
+        write(books + "/Large/slokas.json", "[" + QByteArray(2000, ' ') + "]");
+        QVERIFY(QFile::link(books + "/Gita", books + "/Alias"));
+        QVERIFY(QFile::link(dir.filePath("outside"), books + "/Out"));
+        QVERIFY(QDir().mkpath(books + "/OutFile") && QDir().mkpath(books + "/Zero") && QDir().mkpath(books + "/Fifo"));
+        QVERIFY(QDir().mkpath(books + "/Folder/slokas.json") && QDir().mkpath(books + "/FifoLink"));
+        QVERIFY(QDir().mkpath(books + "/Dangling"));
+        QVERIFY(QFile::link(dir.filePath("outside/slokas.json"), books + "/OutFile/slokas.json"));
+        QVERIFY(QFile::link("/dev/zero", books + "/Zero/slokas.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(books + "/Fifo/slokas.json").constData(), 0600), 0);
+        QVERIFY(QFile::link(books + "/Fifo/slokas.json", books + "/FifoLink/slokas.json"));
+        QVERIFY(QFile::link(books + "/nothing.json", books + "/Dangling/slokas.json"));
+
+        ContentSettings settings;
+        settings.siteOrigin = dir.filePath("site");
+        settings.maxBodyBytes = 1024;
+        auto api = client(settings);
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = run(*api, "verses", { book, "", "", "1" });
+        QCOMPARE(outcome.text, QString(expected).replace("%1", _shown.value(0)));
+        QVERIFY(clock.elapsed() < 2000); // never waits on a FIFO or reads a device
     }
 
     void remotePathWithDotSegmentIsRefused()
@@ -515,8 +751,7 @@ private slots:
         for (const QString& path : { "books/../x", "analysis/%2e%2E/1", "books/./1" }) {
             const Outcome outcome = run(*api, "list", { path });
             QCOMPARE(outcome.text,
-                QStringLiteral("Exception: Refused an address that would leave its folder: %1/api/%2")
-                    .arg(_server->baseUrl(), path));
+                QStringLiteral("Exception: Refused %1/api/%2: it leads outside the content API").arg(_server->baseUrl(), path));
         }
         QCOMPARE(_server->requestCount(), 0);
     }

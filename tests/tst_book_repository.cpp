@@ -90,7 +90,7 @@ private slots:
         ConsoleCapture console;
         const auto result = waitForResult(_repository->fetchAllBooks());
         QVERIFY(!result.ok());
-        QVERIFY(result.error.contains(QLatin1String("'int' is not a subtype of type 'Map'")));
+        QCOMPARE(result.error, _server->url("/api/books").prepend("In ") + ", element 1: a book should be an object but is a whole number");
         QCOMPARE(console.lines(),
             (QStringList { "Local server fetch failed: Exception: Failed to fetch books.json: 404. Falling back to remote.",
                 "Remote server fetch also failed: " + result.error }));
@@ -106,8 +106,8 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(_shown, (QStringList { "/books/data/books/books.json", _server->url("/api/books") }));
         QCOMPARE(console.lines(),
-            QStringList { "Local server fetch failed: No host specified in URI /books/data/books/books.json. "
-                          "Falling back to remote." });
+            QStringList { "Local server fetch failed: " + ApiClient::noHostMessage("/books/data/books/books.json")
+                + ". Falling back to remote." });
         QCOMPARE(_server->targets(), QStringList { "/api/books" });
     }
 
@@ -210,12 +210,15 @@ private slots:
     void remoteVerseAnswerFailures_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("error"); // a part of the failure text
-        QTest::newRow("no shlokas key") << QByteArray(R"({"verses":[]})") << "'null' is not a subtype of type 'List'";
-        QTest::newRow("shlokas not an array") << QByteArray(R"({"shlokas":{}})") << "'Map' is not a subtype of type 'List'";
+        QTest::addColumn<QString>("error"); // the failure text; %1: the remote address
+        QTest::newRow("no shlokas key") << QByteArray(R"({"verses":[]})") << "In %1, \"shlokas\" should be a list but is missing";
+        QTest::newRow("shlokas not an array") << QByteArray(R"({"shlokas":{}})")
+                                              << "In %1, \"shlokas\" should be a list but is an object";
         QTest::newRow("one verse without slokano")
-            << QByteArray(R"({"shlokas":[{"chaptno":"1","slokano":"1"},{"chaptno":"1"}]})") << "slokano";
-        QTest::newRow("an element not an object") << QByteArray(R"({"shlokas":["x"]})") << "'String' is not a subtype";
+            << QByteArray(R"({"shlokas":[{"chaptno":"1","slokano":"1"},{"chaptno":"1"}]})")
+            << "In %1, element 1 of \"shlokas\": \"slokano\" should be text but is missing";
+        QTest::newRow("an element not an object") << QByteArray(R"({"shlokas":["x"]})")
+                                                  << "In %1, element 0 of \"shlokas\": a verse should be an object but is text";
         QTest::newRow("remote status") << QByteArray() << "Exception: Failed to load data: 404";
     }
 
@@ -230,12 +233,12 @@ private slots:
         ConsoleCapture console;
         const auto result = waitForResult(_repository->fetchSlokams("G", "", "", "1"));
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QCOMPARE(result.error, error.replace("%1", _server->url("/api/books/G/1")));
         // The client's two local failure lines and the repository's fallback line, nothing after them.
         QCOMPARE(console.lines().size(), 3);
         QCOMPARE(console.lines().last(),
-            QStringLiteral("⚠️ Local Slokams fetch failed: No host specified in URI /books/data/books/G/slokas.json → "
-                           "falling back to remote."));
+            "⚠️ Local Slokams fetch failed: " + ApiClient::noHostMessage("/books/data/books/G/slokas.json")
+                + " → falling back to remote.");
     }
 
     // The same verse without "slokano" is skipped locally and the rest are kept.

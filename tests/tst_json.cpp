@@ -1,4 +1,5 @@
 #include "content/content_error.h"
+#include "content/json_fields.h"
 #include "content/json_value.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ private slots:
         QFETCH(QString, path);
         const QByteArray body = fixture(path);
         const QString failure = failureOf(body);
-        QVERIFY2(failure.startsWith(QStringLiteral("FormatException: ")), qPrintable(path + " gave: " + failure));
+        QVERIFY2(failure.startsWith(QStringLiteral("The document is not valid JSON: ")), qPrintable(path + " gave: " + failure));
         // The same document read in place (with the padding allocated) fails the same way.
         QByteArray padded = body;
         JsonValue::reservePadding(padded);
@@ -65,7 +66,8 @@ private slots:
     void depthLimit()
     {
         QVERIFY(failureOf(nested(JsonValue::maxDepth)).isEmpty());
-        QCOMPARE(failureOf(nested(JsonValue::maxDepth + 1)).left(17), QStringLiteral("FormatException: "));
+        QCOMPARE(failureOf(nested(JsonValue::maxDepth + 1)),
+            QStringLiteral("The document is not valid JSON: lists and objects nested deeper than 512 levels at byte 512"));
         // Far beyond the limit: a clean failure, not a stack overflow.
         QVERIFY(!failureOf(nested(1000000)).isEmpty());
         QByteArray objects;
@@ -126,56 +128,56 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("textForm");
         QTest::addColumn<QString>("jsonText");
-        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<QString>("described"); // as failure texts describe it
 
         QTest::newRow("string") << QByteArray(R"("धर्म")") << "धर्म"
                                 << "\"धर्म\""
-                                << "String";
+                                << "text";
         QTest::newRow("escaped string") << QByteArray("\"a\\\"b\\\\c\\nd\\u0001\"") << "a\"b\\c\nd\x01"
                                         << "\"a\\\"b\\\\c\\nd\\u0001\""
-                                        << "String";
+                                        << "text";
         QTest::newRow("integer") << QByteArray("3") << "3"
                                  << "3"
-                                 << "int";
+                                 << "a whole number";
         QTest::newRow("negative integer") << QByteArray("-42") << "-42"
                                           << "-42"
-                                          << "int";
+                                          << "a whole number";
         QTest::newRow("integral double") << QByteArray("3.0") << "3.0"
                                          << "3.0"
-                                         << "double";
+                                         << "a number";
         QTest::newRow("fraction") << QByteArray("0.1") << "0.1"
                                   << "0.1"
-                                  << "double";
+                                  << "a number";
         QTest::newRow("exponent") << QByteArray("1E21") << "1e+21"
                                   << "1e+21"
-                                  << "double";
+                                  << "a number";
         QTest::newRow("hundred") << QByteArray("1e2") << "100.0"
                                  << "100.0"
-                                 << "double";
+                                 << "a number";
         QTest::newRow("null") << QByteArray("null") << "null"
                               << "null"
                               << "null";
         QTest::newRow("true") << QByteArray("true") << "true"
                               << "true"
-                              << "bool";
+                              << "true";
         QTest::newRow("array") << QByteArray(R"([ 1 , "a" , [ ] , { } ])") << R"([1,"a",[],{}])"
                                << R"([1,"a",[],{}])"
-                               << "List";
+                               << "a list";
         QTest::newRow("object keeps order")
             << QByteArray(R"({ "z" : 1 , "a" : [ true , null ] })") << R"({"z":1,"a":[true,null]})"
             << R"({"z":1,"a":[true,null]})"
-            << "Map";
+            << "an object";
     }
     void textForms()
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, textForm);
         QFETCH(QString, jsonText);
-        QFETCH(QString, typeName);
+        QFETCH(QString, described);
         const JsonValue v = JsonValue::parse(json);
         QCOMPARE(v.textForm(), textForm);
         QCOMPARE(v.toJsonText(), jsonText);
-        QCOMPARE(v.typeName(), typeName);
+        QCOMPARE(JsonFields::describe(v), described);
         // The compact text reads back as the same value.
         QCOMPARE(JsonValue::parse(v.toJsonText().toUtf8()), v);
     }

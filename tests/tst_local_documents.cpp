@@ -110,7 +110,7 @@ private slots:
                 QStringLiteral("📦 slokas.json loaded — total entries: 6"),
                 QStringLiteral("✅ Matched 5 slokas for chapter 2"),
                 QStringLiteral("❌ Failed to parse sloka at index 2: {\"chaptno\":\"2\",\"slokano\":3,\"spart\":\"b\"}"),
-                QStringLiteral("🚨 Error: type 'int' is not a subtype of type 'String' of 'slokano'"),
+                QStringLiteral("🚨 Error: \"slokano\" should be text but is a whole number"),
             }));
         // The verse after the failing one is still converted; the repeated "1" keeps its first position.
         QCOMPARE(slokanos(c), (QStringList { "1", "2", "4" }));
@@ -129,7 +129,7 @@ private slots:
                 QStringLiteral("📦 slokas.json loaded — total entries: 2"),
                 QStringLiteral("✅ Matched 1 slokas for chapter 5"),
                 QStringLiteral("❌ Failed to parse sloka at index 0: {\"chaptno\":\"5\",\"spart\":\"x\"}"),
-                QStringLiteral("🚨 Error: type 'null' is not a subtype of type 'String' of 'slokano'"),
+                QStringLiteral("🚨 Error: \"slokano\" should be text but is missing"),
             }));
     }
 
@@ -146,24 +146,32 @@ private slots:
     void documentFailures_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("failure"); // %1: the document's address, %2: "verses" or "analysis"
         QTest::addColumn<int>("linesBeforeFailure"); // console lines a verse load writes before failing
         // A non-object anywhere fails the load, also away from the wanted chapter.
         QTest::newRow("number element") << QByteArray(R"([{"chaptno":"1","slokano":"1"},7])")
-                                        << "type 'int' is not a subtype of type 'Map' of '%1[1]'" << 1;
+                                        << "In %1, element 1 should be an object but is a whole number" << 1;
         QTest::newRow("array element") << QByteArray(R"([[],{"chaptno":"1","slokano":"1"}])")
-                                       << "type 'List' is not a subtype of type 'Map' of '%1[0]'" << 1;
+                                       << "In %1, element 0 should be an object but is a list" << 1;
         QTest::newRow("null element") << QByteArray(R"([{"chaptno":"9"},null])")
-                                      << "type 'null' is not a subtype of type 'Map' of '%1[1]'" << 1;
+                                      << "In %1, element 1 should be an object but is null" << 1;
         QTest::newRow("object body") << QByteArray(R"({"shlokas":[]})")
-                                     << "type 'Map' is not a subtype of type 'List' of '%1'" << 0;
-        QTest::newRow("string body") << QByteArray(R"("x")") << "type 'String' is not a subtype of type 'List' of '%1'"
-                                     << 0;
+                                     << "In %1, the document should be a list but is an object" << 0;
+        QTest::newRow("string body") << QByteArray(R"("x")") << "In %1, the document should be a list but is text" << 0;
+        // JSON errors say where they are, counted in bytes from 0.
         QTest::newRow("cut off") << QByteArray(R"([{"chaptno":"1","slokano":"1"},{"chaptno":)")
-                                 << "FormatException: " << 0;
-        QTest::newRow("empty body") << QByteArray() << "FormatException: " << 0;
+                                 << "The %2 document %1 is not valid JSON: " << 0;
+        QTest::newRow("empty body") << QByteArray() << "The %2 document %1 is not valid JSON: it is empty" << 0;
         QTest::newRow("invalid UTF-8") << QByteArray("[{\"chaptno\":\"1\",\"word\":\"\xe0\xa4\"}]")
-                                       << "FormatException: " << 0;
+                                       << "The %2 document %1 is not valid JSON: invalid UTF-8 at byte 24" << 0;
+        QTest::newRow("missing comma") << QByteArray("[{\"chaptno\":\"1\"}\n {\"chaptno\":\"2\"}]")
+                                       << "The %2 document %1 is not valid JSON: an unexpected character, a misplaced "
+                                          "comma or colon, or an unclosed list or object at byte 18"
+                                       << 0;
+        QTest::newRow("bad literal") << QByteArray("[1, nul]") << "The %2 document %1 is not valid JSON: an invalid word "
+                                                                  "(only true, false and null are allowed) at byte 4"
+                                     << 0;
+        QTest::newRow("trailing content") << QByteArray("[1] 2") << "The %2 document %1 is not valid JSON: " << 0;
     }
     void documentFailures()
     {
@@ -171,15 +179,18 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(int, linesBeforeFailure);
         ConsoleCapture console;
-        const QString slokas = failureOf([&] { LocalDocuments::readSlokas(body, "1"); });
+        const QString address = QStringLiteral("http://h/b/slokas.json");
+        const QString slokas = failureOf([&] { LocalDocuments::readSlokas(body, "1", address); });
         QCOMPARE(console.lines().size(), linesBeforeFailure);
         const QString analysis = failureOf([&] { LocalDocuments::readAnalysis(body, "1", "1"); });
-        if (failure.startsWith(QStringLiteral("FormatException: "))) {
-            QVERIFY2(slokas.startsWith(failure), qPrintable(slokas));
-            QVERIFY2(analysis.startsWith(failure), qPrintable(analysis));
+        const QString expectedSlokas = QString(failure).replace("%1", address).replace("%2", "verses");
+        const QString expectedAnalysis = QString(failure).replace("%1", "analysis.json").replace("%2", "analysis");
+        if (failure.endsWith(QLatin1String(": "))) { // the reason varies with the parser's view of it
+            QVERIFY2(slokas.startsWith(expectedSlokas) && slokas.size() > expectedSlokas.size(), qPrintable(slokas));
+            QVERIFY2(analysis.startsWith(expectedAnalysis), qPrintable(analysis));
         } else {
-            QCOMPARE(slokas, failure.arg("slokas.json"));
-            QCOMPARE(analysis, failure.arg("analysis.json"));
+            QCOMPARE(slokas, expectedSlokas);
+            QCOMPARE(analysis, expectedAnalysis);
         }
     }
 

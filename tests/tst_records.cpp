@@ -69,40 +69,40 @@ private slots:
                               << "book \"B\" {part \"p\" {group \"g\" [\"1\",\"2\"]}}";
         QTest::newRow("book without parts") << "Book" << QByteArray("{\"book\":\"B\",\"part1\":[]}") << "book \"B\" {}";
         QTest::newRow("book without name") << "Book" << QByteArray("{\"part1\":[]}")
-                                           << "fails: type 'null' is not a subtype of type 'String' of 'book'";
+                                           << "fails: \"book\" should be text but is missing";
         QTest::newRow("book name null") << "Book" << QByteArray("{\"book\":null,\"part1\":[]}")
-                                        << "fails: type 'null' is not a subtype of type 'String' of 'book'";
+                                        << "fails: \"book\" should be text but is null";
         QTest::newRow("book without part1") << "Book" << QByteArray("{\"book\":\"B\"}")
-                                            << "fails: type 'null' is not a subtype of type 'List' of 'part1'";
+                                            << "fails: \"part1\" should be a list but is missing";
         QTest::newRow("book part1 a string") << "Book" << QByteArray("{\"book\":\"B\",\"part1\":\"p\"}")
-                                             << "fails: type 'String' is not a subtype of type 'List' of 'part1'";
+                                             << "fails: \"part1\" should be a list but is text";
         QTest::newRow("book with a part that is not an object")
             << "Book" << QByteArray("{\"book\":\"B\",\"part1\":[7]}")
-            << "fails: type 'int' is not a subtype of type 'Map' of 'Part'";
+            << "fails: a part should be an object but is a whole number";
         QTest::newRow("book with one bad group")
             << "Book"
             << "{\"book\":\"B\",\"part1\":[{\"part2\":[" + goodGroup + ",{\"chapters\":5}]}]}"
-            << "fails: type 'int' is not a subtype of type 'List' of 'chapters'";
+            << "fails: \"chapters\" should be a list but is a whole number";
         QTest::newRow("book is a list") << "Book" << QByteArray("[]")
-                                        << "fails: type 'List' is not a subtype of type 'Map' of 'Book'";
+                                        << "fails: a book should be an object but is a list";
         QTest::newRow("part without name") << "Part"
                                            << "{\"part2\":[" + goodGroup + "]}"
                                            << "part \"\" {group \"g\" [\"1\",\"2\"]}";
         QTest::newRow("part without part2") << "Part" << QByteArray("{\"part\":\"p\"}")
-                                            << "fails: type 'null' is not a subtype of type 'List' of 'part2'";
+                                            << "fails: \"part2\" should be a list but is missing";
         QTest::newRow("part name a number") << "Part" << QByteArray("{\"part\":1,\"part2\":[]}")
-                                            << "fails: type 'int' is not a subtype of type 'String' of 'part'";
+                                            << "fails: \"part\" should be text but is a whole number";
         QTest::newRow("group without name")
             << "ChapterGroup" << QByteArray("{\"chapters\":[\"a\"]}") << "group \"\" [\"a\"]";
         QTest::newRow("group name null") << "ChapterGroup" << QByteArray("{\"part\":null,\"chapters\":[]}")
                                          << "group \"\" []";
         QTest::newRow("group chapters a number") << "ChapterGroup" << QByteArray("{\"chapters\":3}")
-                                                 << "fails: type 'int' is not a subtype of type 'List' of 'chapters'";
+                                                 << "fails: \"chapters\" should be a list but is a whole number";
         QTest::newRow("group chapter that is a number")
             << "ChapterGroup" << QByteArray("{\"chapters\":[\"1\",2]}")
-            << "fails: type 'int' is not a subtype of type 'String' of 'chapters[1]'";
+            << "fails: element 1 of \"chapters\" should be text but is a whole number";
         QTest::newRow("group without chapters") << "ChapterGroup" << QByteArray("{\"part\":\"g\"}")
-                                                << "fails: type 'null' is not a subtype of type 'List' of 'chapters'";
+                                                << "fails: \"chapters\" should be a list but is missing";
 
         // Verses.
         const QByteArray ids = "\"chaptno\":\"1\",\"slokano\":\"5\"";
@@ -129,41 +129,41 @@ private slots:
                                      << "sloka \"5\" []";
         QTest::newRow("spart a number") << "Shloka"
                                         << "{" + ids + ",\"spart\":1}"
-                                        << "fails: type 'int' is not a subtype of type 'String' of 'spart'";
+                                        << "fails: \"spart\" should be text but is a whole number";
         QTest::newRow("sparts a string") << "Shloka"
                                          << "{" + ids + ",\"sparts\":\"a\"}"
-                                         << "fails: type 'String' is not a subtype of type 'List' of 'sparts'";
+                                         << "fails: \"sparts\" should be a list but is text";
         QTest::newRow("sparts with a number")
             << "Shloka"
             << "{" + ids + ",\"sparts\":[\"a\",1.5]}"
-            << "fails: type 'double' is not a subtype of type 'String' of 'sparts[1]'";
+            << "fails: element 1 of \"sparts\" should be text but is a number";
         QTest::newRow("tested-only keys as strings") << "Shloka"
                                                      << "{" + ids
                 + ",\"_id\":\"x\",\"spart1\":\"s1\",\"spart2\":\"s2\",\"book\":\"B\",\"part1\":\"p\",\"part2\":null,"
                   "\"other\":[1]}"
                                                      << "sloka \"5\" []";
         QTest::newRow("without chaptno") << "Shloka" << QByteArray("{\"slokano\":\"5\"}")
-                                         << "fails: type 'null' is not a subtype of type 'String' of 'chaptno'";
+                                         << "fails: \"chaptno\" should be text but is missing";
         QTest::newRow("chaptno a number") << "Shloka" << QByteArray("{\"chaptno\":1,\"slokano\":\"5\"}")
-                                          << "fails: type 'int' is not a subtype of type 'String' of 'chaptno'";
+                                          << "fails: \"chaptno\" should be text but is a whole number";
         QTest::newRow("slokano a number") << "Shloka" << QByteArray("{\"chaptno\":\"1\",\"slokano\":5}")
-                                          << "fails: type 'int' is not a subtype of type 'String' of 'slokano'";
+                                          << "fails: \"slokano\" should be text but is a whole number";
         QTest::newRow("without slokano") << "Shloka" << QByteArray("{\"chaptno\":\"1\"}")
-                                         << "fails: type 'null' is not a subtype of type 'String' of 'slokano'";
+                                         << "fails: \"slokano\" should be text but is missing";
         QTest::newRow("part1 an array") << "Shloka"
                                         << "{" + ids + ",\"part1\":[]}"
-                                        << "fails: type 'List' is not a subtype of type 'String' of 'part1'";
+                                        << "fails: \"part1\" should be text but is a list";
         QTest::newRow("_id a number") << "Shloka"
                                       << "{" + ids + ",\"_id\":12}"
-                                      << "fails: type 'int' is not a subtype of type 'String' of '_id'";
+                                      << "fails: \"_id\" should be text but is a whole number";
         QTest::newRow("book a map") << "Shloka"
                                     << "{" + ids + ",\"book\":{}}"
-                                    << "fails: type 'Map' is not a subtype of type 'String' of 'book'";
+                                    << "fails: \"book\" should be text but is an object";
         QTest::newRow("spart2 a bool") << "Shloka"
                                        << "{" + ids + ",\"spart2\":true}"
-                                       << "fails: type 'bool' is not a subtype of type 'String' of 'spart2'";
+                                       << "fails: \"spart2\" should be text but is true";
         QTest::newRow("verse is a string")
-            << "Shloka" << QByteArray("\"x\"") << "fails: type 'String' is not a subtype of type 'Map' of 'Shloka'";
+            << "Shloka" << QByteArray("\"x\"") << "fails: a verse should be an object but is text";
 
         // Dictionary entries.
         QTest::newRow("entry") << "DictionaryEntry"
@@ -174,9 +174,9 @@ private slots:
         QTest::newRow("entry with nulls")
             << "DictionaryEntry" << QByteArray("{\"Word\":null,\"DICT\":null}") << "entry \"\" \"\" \"\"";
         QTest::newRow("entry word a number") << "DictionaryEntry" << QByteArray("{\"Word\":5}")
-                                             << "fails: type 'int' is not a subtype of type 'String' of 'Word'";
+                                             << "fails: \"Word\" should be text but is a whole number";
         QTest::newRow("entry is null") << "DictionaryEntry" << QByteArray("null")
-                                       << "fails: type 'null' is not a subtype of type 'Map' of 'DictionaryEntry'";
+                                       << "fails: a dictionary entry should be an object but is null";
     }
 
     void conversions()

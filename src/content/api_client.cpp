@@ -1,18 +1,17 @@
 #include "api_client.h"
 
-#include <cstring>
-
 #include "console.h"
+#include "http_transfer.h"
 #include "json_fields.h"
 #include "local_documents.h"
+#include "site_folder.h"
 #include "url_composer.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
+#include <QScopeGuard>
 
 const QString ApiClient::noRemoteApiMessage
     = QStringLiteral("No remote content API is configured (set --api-base or QUILLORAS_API_BASE)");
@@ -20,10 +19,6 @@ const QString ApiClient::noDictionaryMessage
     = QStringLiteral("No dictionary service is configured (set --dictionary-base or QUILLORAS_DICTIONARY_BASE)");
 
 namespace {
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 bool isHttpUrl(const QString& text)
 {
@@ -47,32 +42,14 @@ QString siteFolder(const QString& origin)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString refusedMessage(const QString& address)
-{
-    return QStringLiteral("Refused an address that would leave its folder: %1").arg(address);
-}
-
 // The top-level type check of a decoded body.
-// The whole body, read into a buffer with the JSON parser's padding after it so that a large
-// document is parsed in place instead of being copied first.
-QByteArray readPadded(QIODevice* device)
-{
-    const qint64 available = device->bytesAvailable();
-    QByteArray body;
-    body.resize(available + JsonValue::parsePadding);
-    std::memset(body.data() + available, 0, JsonValue::parsePadding); // the parser may read the padding
-    const qint64 read = device->read(body.data(), available);
-    body.resize(read > 0 ? read : 0);
-    if (read >= 0 && read < available)
-        body += device->readAll();
-    return body;
-}
-
 JsonValue requireType(const JsonValue& value, JsonValue::Type type, const QString& address)
 {
     if (value.type() != type)
-        throw ContentError::typeError(JsonFields::mismatch(
-            value.typeName(), type == JsonValue::Type::Array ? QStringLiteral("List") : QStringLiteral("Map"), address));
+        throw ContentError::typeError(JsonFields::mismatch(QStringLiteral("the document"),
+                                          type == JsonValue::Type::Array ? JsonFields::aList : JsonFields::anObject,
+                                          JsonFields::describe(value)))
+            .within(address);
     return value;
 }
 
@@ -87,19 +64,19 @@ ApiClient::ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObje
     : QObject(parent)
     , _showApiUrl(std::move(showApiUrl))
     , _settings(std::move(settings))
+    , _memory(_settings.keptMemoryBytes, _settings.largeMemoryHoldMs)
 {
 }
 
-QString ApiClient::timeoutMessage(int timeoutMs, const QString& address)
+QString ApiClient::refusedMessage(const QString& address, const QString& place)
 {
-    const QString limit = timeoutMs % 1000 == 0 ? QStringLiteral("%1 s").arg(timeoutMs / 1000)
-                                                : QStringLiteral("%1 ms").arg(timeoutMs);
-    return QStringLiteral("Request timed out after %1: %2").arg(limit, address);
+    return QStringLiteral("Refused %1: it leads outside %2").arg(address, place);
 }
 
 QString ApiClient::noHostMessage(const QString& address)
 {
-    return QStringLiteral("No host specified in URI %1").arg(address);
+    return QStringLiteral("No site is set to resolve the local address %1 against (set --site or QUILLORAS_SITE)")
+        .arg(address);
 }
 
 ApiClient::Target ApiClient::_localTarget(const QStringList& levels, const QString& fileName) const
@@ -120,7 +97,7 @@ ApiClient::Target ApiClient::_localTarget(const QStringList& levels, const QStri
         Target target { withoutTrailingSlash(origin) + path, QUrl(), std::nullopt };
         target.url = QUrl(target.address);
         if (std::any_of(levels.cbegin(), levels.cend(), UrlComposer::isDotSegment) || !target.url.isValid())
-            target.refusal = ContentError::exception(refusedMessage(target.address));
+            target.refusal = ContentError::exception(refusedMessage(target.address, QStringLiteral("the site")));
         return target;
     }
 
@@ -138,10 +115,12 @@ ApiClient::Target ApiClient::_localTarget(const QStringList& levels, const QStri
         return target;
     }
     if (std::any_of(levels.cbegin(), levels.cend(), UrlComposer::isUnsafeFolderName) || clean != file
-        || !clean.startsWith(folder + QLatin1Char('/')))
-        target.refusal = ContentError::exception(refusedMessage(target.address));
-    else
-        target.url = QUrl::fromLocalFile(clean);
+        || !clean.startsWith(folder + QLatin1Char('/'))) {
+        target.refusal = ContentError::exception(refusedMessage(target.address, QStringLiteral("the site folder")));
+    } else {
+        target.siteFolder = folder;
+        target.file = clean;
+    }
     return target;
 }
 
@@ -152,7 +131,7 @@ ApiClient::Target ApiClient::_remoteTarget(const QString& path) const
     Target target { withoutTrailingSlash(_settings.remoteApiBase) + QLatin1Char('/') + path, QUrl(), std::nullopt };
     target.url = QUrl(target.address);
     if (UrlComposer::hasDotSegment(path))
-        target.refusal = ContentError::exception(refusedMessage(target.address));
+        target.refusal = ContentError::exception(refusedMessage(target.address, QStringLiteral("the content API")));
     return target;
 }
 
@@ -175,77 +154,73 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
         throw *target.refusal;
     if (target.missing)
         co_return Answer { 404, {}, std::nullopt };
+    if (!target.file.isEmpty())
+        co_return _readFile(target);
 
     QNetworkRequest request(target.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
-    request.setTransferTimeout(_settings.requestTimeoutMs);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_network.get(request));
-    co_await reply.get();
-
-    const QNetworkReply::NetworkError error = reply->error();
-    if (target.url.isLocalFile()) {
-        if (error == QNetworkReply::ContentNotFoundError)
-            co_return Answer { 404, {}, std::nullopt };
-        if (error != QNetworkReply::NoError)
-            throw ContentError::platform(reply->errorString());
-        co_return Answer { 200, readPadded(reply.get()), std::nullopt };
-    }
-
-    std::optional<ContentError> failure;
-    if (error == QNetworkReply::OperationCanceledError) // nothing else aborts a request
-        failure = ContentError::exception(timeoutMessage(_settings.requestTimeoutMs, target.address));
-    else if (error != QNetworkReply::NoError)
-        failure = ContentError::platform(reply->errorString());
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool redirectFailure
-        = error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
-    if (!status.isValid() || redirectFailure)
-        throw failure.value_or(ContentError::platform(reply->errorString()));
-    Answer answer { status.toInt(), {}, failure };
-    if (answer.status == 200 && !failure)
-        answer.body = readPadded(reply.get());
-    co_return answer;
+    const HttpTransfer::Limits limits { _settings.requestTimeoutMs, _settings.requestDeadlineMs, _settings.maxBodyBytes };
+    HttpTransfer transfer(_network, request, target.address, limits, _memory.take());
+    if (!transfer.isDone())
+        co_await qCoro(&transfer, &HttpTransfer::done);
+    co_return Answer { transfer.status(), transfer.takeBody(), transfer.failure() };
 }
 
-QByteArray ApiClient::_bodyOf(const Answer& answer, const QString& statusMessage)
+ApiClient::Answer ApiClient::_readFile(const Target& target)
 {
-    if (answer.status != 200)
-        throw ContentError::exception(statusMessage + statusText(answer.status));
+    Answer answer;
+    answer.body = _memory.take();
+    try {
+        const bool found
+            = SiteFolder::read(target.siteFolder, target.file, target.address, _settings.maxBodyBytes, answer.body);
+        answer.status = found ? 200 : 404;
+    } catch (...) {
+        _memory.giveBack(std::move(answer.body));
+        throw;
+    }
+    return answer;
+}
+
+const QByteArray& ApiClient::_bodyOf(const Answer& answer, const QString& statusMessage)
+{
     if (answer.failure)
         throw *answer.failure;
+    if (answer.status != 200)
+        throw ContentError::exception(statusMessage + statusText(answer.status));
     return answer.body;
 }
 
-QCoro::Task<JsonValue> ApiClient::_getJson(Target target, QString statusMessage, JsonValue::Type expected)
+QCoro::Task<JsonValue> ApiClient::_getJson(
+    Target target, QString statusMessage, JsonValue::Type expected, QString document)
 {
     const QString address = target.address;
-    const Answer answer = co_await _get(std::move(target));
-    const QByteArray body = _bodyOf(answer, statusMessage);
-    co_return requireType(JsonValue::parse(body), expected, address);
+    Answer answer = co_await _get(std::move(target));
+    const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
+    const QByteArray& body = _bodyOf(answer, statusMessage);
+    co_return requireType(JsonValue::parse(body, document + QLatin1Char(' ') + address), expected, address);
 }
 
 QCoro::Task<QList<JsonValue>> ApiClient::fetchBooksJson()
 {
     const JsonValue list = co_await _getJson(_localTarget({}, QStringLiteral("books.json")),
-        QStringLiteral("Failed to fetch books.json: "), JsonValue::Type::Array);
+        QStringLiteral("Failed to fetch books.json: "), JsonValue::Type::Array, QStringLiteral("The book list"));
     co_return list.elements();
 }
 
 QCoro::Task<QList<JsonValue>> ApiClient::getJsonList(QString path)
 {
-    const JsonValue list
-        = co_await _getJson(_remoteTarget(path), QStringLiteral("Failed to load data: "), JsonValue::Type::Array);
+    const JsonValue list = co_await _getJson(
+        _remoteTarget(path), QStringLiteral("Failed to load data: "), JsonValue::Type::Array, QStringLiteral("The answer"));
     co_return list.elements();
 }
 
 QCoro::Task<JsonValue> ApiClient::getJsonMap(QString path)
 {
-    co_return co_await _getJson(_remoteTarget(path), QStringLiteral("Failed to load data: "), JsonValue::Type::Object);
+    co_return co_await _getJson(
+        _remoteTarget(path), QStringLiteral("Failed to load data: "), JsonValue::Type::Object, QStringLiteral("The answer"));
 }
 
 QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
@@ -256,10 +231,13 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
     try {
         const Target target = _localTarget(UrlComposer::localLevels(book, part, section), QStringLiteral("slokas.json"));
         address = target.address;
-        const Answer answer = co_await _get(target);
+        Answer answer = co_await _get(target);
+        const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
+        if (answer.failure) // no status came: no status line
+            throw *answer.failure;
         Console::write(QStringLiteral("📡 HTTP Status: ") + statusText(answer.status));
-        const QByteArray body = _bodyOf(answer, QStringLiteral("HTTP error "));
-        co_return LocalDocuments::readSlokas(body, chapter);
+        const QByteArray& body = _bodyOf(answer, QStringLiteral("HTTP error "));
+        co_return LocalDocuments::readSlokas(body, chapter, address);
     } catch (const ContentError& error) {
         failure = error;
     }
@@ -274,17 +252,20 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
 QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
-    const Answer answer
-        = co_await _get(_localTarget(UrlComposer::localLevels(book, part, section), QStringLiteral("analysis.json")));
+    const Target target
+        = _localTarget(UrlComposer::localLevels(book, part, section), QStringLiteral("analysis.json"));
+    Answer answer = co_await _get(target);
+    const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
+    if (answer.failure)
+        throw *answer.failure;
     if (answer.status != 200)
         throw ContentError::exception(QStringLiteral("Failed to load analysis.json (status %1)").arg(answer.status));
-    const QByteArray body = _bodyOf(answer, QString());
-    co_return LocalDocuments::readAnalysis(body, chapter, slokano);
+    co_return LocalDocuments::readAnalysis(answer.body, chapter, slokano, target.address);
 }
 
 QCoro::Task<QList<JsonValue>> ApiClient::getDictionaryData(QString word)
 {
-    const JsonValue list = co_await _getJson(
-        _dictionaryTarget(word), QStringLiteral("Failed to load dictionary data: "), JsonValue::Type::Array);
+    const JsonValue list = co_await _getJson(_dictionaryTarget(word), QStringLiteral("Failed to load dictionary data: "),
+        JsonValue::Type::Array, QStringLiteral("The dictionary answer"));
     co_return list.elements();
 }

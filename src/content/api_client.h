@@ -2,6 +2,7 @@
 
 #include "content_error.h"
 #include "content_settings.h"
+#include "document_memory.h"
 #include "shloka_collection.h"
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -15,15 +16,17 @@
 //
 // Every request: the complete address is shown through showApiUrl first (also when the request then
 // fails at once), then one GET with no request headers of our own (Qt adds Host, Connection,
-// Accept-Encoding, Accept-Language and User-Agent), no cookies, redirects followed at most 5 times, the transfer time limit settings().requestTimeoutMs;
-// success only on status 200; the whole body decoded as UTF-8 JSON whatever charset is declared;
-// the top-level type checked.
+// Accept-Encoding, Accept-Language and User-Agent), no cookies, redirects followed at most 5 times;
+// the limits of settings() (idle limit, overall deadline with the redirects, body cap; see
+// HttpTransfer); success only on status 200; the whole body read into one reused buffer, decoded
+// as UTF-8 JSON whatever charset is declared and validated whole; the top-level type checked.
 //
 // Where the local base path goes (settings().siteOrigin):
-// - unset: nowhere; a local request fails at once with "No host specified in URI <address>";
+// - unset: nowhere; a local request fails at once with noHostMessage(<address>);
 // - an http(s) URL: the site root, e.g. "http://host:8080" + "/books/data/books/books.json";
-// - a folder (or a file: URL): files below it; a missing file answers like status 404, and no address
-//   may leave the folder.
+// - a folder (or a file: URL): files below it, read directly (see SiteFolder); a missing file answers
+//   like status 404; no address may leave the folder, also not through a symbolic link; only regular
+//   files are read.
 // Level texts are inserted as they stand, each kept one path segment (see UrlComposer).
 // With no remote API or dictionary service configured, those operations fail at once with a message
 // naming the setting; there is no address then, so nothing is shown.
@@ -39,6 +42,15 @@ public:
     ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObject* parent = nullptr);
 
     const ContentSettings& settings() const { return _settings; }
+    // Points the local source at another site; requests already sent keep their own.
+    void setSiteOrigin(const QString& origin) { _settings.siteOrigin = origin; }
+    // The address an operation requests, as shown ("" when there is none): documents are named by
+    // it in failures.
+    QString booksAddress() const { return _localTarget({}, QStringLiteral("books.json")).address; }
+    QString remoteAddress(const QString& path) const { return _remoteTarget(path).address; }
+
+    // Memory held for the next document (see DocumentMemory).
+    DocumentMemory& memory() { return _memory; }
 
     QCoro::Task<QList<JsonValue>> fetchBooksJson();
     QCoro::Task<QList<JsonValue>> getJsonList(QString path);
@@ -48,9 +60,12 @@ public:
         QString book, QString part, QString section, QString chapter, QString slokano);
     QCoro::Task<QList<JsonValue>> getDictionaryData(QString word);
 
-    // Failure texts (after "Exception: ") of the client's own failures besides the status messages.
-    static QString timeoutMessage(int timeoutMs, const QString& address);
+    // Failure texts (after "Exception: ") of the client's own failures besides the status messages
+    // and the limits (RequestLimits, SiteFolder).
     static QString noHostMessage(const QString& address); // platform form, no "Exception: "
+    // "Refused <address>: it leads outside <place>", place being "the site folder", "the site" or
+    // "the content API".
+    static QString refusedMessage(const QString& address, const QString& place);
     static const QString noRemoteApiMessage;
     static const QString noDictionaryMessage;
 
@@ -60,22 +75,28 @@ private:
         QUrl url;
         std::optional<ContentError> refusal; // fails the request after the address has been shown
         bool missing = false; // a folder origin's file that cannot exist: answers like status 404
+        QString siteFolder; // a folder origin: the folder, and the file to read below it
+        QString file;
     };
     struct Answer {
-        int status = 0;
-        QByteArray body;
-        std::optional<ContentError> failure; // a broken or timed-out transfer after the status arrived
+        int status = 0; // 0 when the transfer failed
+        QByteArray body; // the body of a 200 answer; the buffer goes back to _memory after use
+        std::optional<ContentError> failure; // a transfer that failed (network, limits)
     };
 
     Target _localTarget(const QStringList& levels, const QString& fileName) const;
     Target _remoteTarget(const QString& path) const;
     Target _dictionaryTarget(const QString& word) const;
     QCoro::Task<Answer> _get(Target target);
-    static QByteArray _bodyOf(const Answer& answer, const QString& statusMessage);
-    // GET, status check, decoding and the top-level type check shared by the plain JSON operations.
-    QCoro::Task<JsonValue> _getJson(Target target, QString statusMessage, JsonValue::Type expected);
+    Answer _readFile(const Target& target);
+    static const QByteArray& _bodyOf(const Answer& answer, const QString& statusMessage);
+    // GET, status check, decoding and the top-level type check shared by the plain JSON operations;
+    // `document` names the document in failures ("The book list").
+    QCoro::Task<JsonValue> _getJson(
+        Target target, QString statusMessage, JsonValue::Type expected, QString document);
 
     AddressReporter _showApiUrl;
     ContentSettings _settings;
+    DocumentMemory _memory;
     QNetworkAccessManager _network;
 };

@@ -4,7 +4,7 @@
 
 Book Book::fromJson(const JsonValue& json)
 {
-    JsonFields::requireObject(json, QStringLiteral("Book"));
+    JsonFields::requireObject(json, QStringLiteral("a book"));
     Book book;
     book.book = JsonFields::requiredString(json, QStringLiteral("book"));
     for (const JsonValue& part : JsonFields::requiredArray(json, QStringLiteral("part1")))

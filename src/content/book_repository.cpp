@@ -26,14 +26,40 @@ QString analysisPath(
     return QStringLiteral("analysis/") + levels.join(QLatin1Char('/'));
 }
 
-QList<Book> toBooks(const QList<JsonValue>& elements)
+// Every element converted; a failure names the document and the element.
+QList<Book> toBooks(const QList<JsonValue>& elements, const QString& address)
 {
     QList<Book> books;
     books.reserve(elements.size());
-    for (const JsonValue& element : elements) {
-        books << Book::fromJson(element);
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        try {
+            books << Book::fromJson(elements[i]);
+        } catch (const ContentError& error) {
+            throw error.within(address, ContentError::element(i));
+        }
     }
     return books;
+}
+
+// The verse collection of a remote verse answer: every element must convert.
+ShlokaCollection versesOf(const JsonValue& answer, const QString& address)
+{
+    const QString key = QStringLiteral("shlokas");
+    const JsonValue shlokas = answer.value(key);
+    if (!shlokas.isArray())
+        throw ContentError::typeError(JsonFields::mismatch(JsonFields::key(key), JsonFields::aList,
+                                          answer.contains(key) ? JsonFields::describe(shlokas) : QStringLiteral("missing")))
+            .within(address);
+    ShlokaCollection collection;
+    const QList<JsonValue>& elements = shlokas.elements();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        try {
+            collection.insert(Shloka::fromJson(elements[i]));
+        } catch (const ContentError& error) {
+            throw error.within(address, QStringLiteral("element %1 of %2").arg(QString::number(i), JsonFields::key(key)));
+        }
+    }
+    return collection;
 }
 
 }
@@ -48,7 +74,7 @@ QCoro::Task<QList<Book>> BookRepository::fetchAllBooks()
 {
     std::optional<QList<Book>> local;
     try {
-        local = toBooks(co_await _client->fetchBooksJson());
+        local = toBooks(co_await _client->fetchBooksJson(), _client->booksAddress());
     } catch (const ContentError& error) {
         Console::write(QStringLiteral("Local server fetch failed: %1. Falling back to remote.").arg(error.text()));
     }
@@ -57,7 +83,8 @@ QCoro::Task<QList<Book>> BookRepository::fetchAllBooks()
 
     std::optional<ContentError> failure; // rethrown after the handler: never from inside it
     try {
-        co_return toBooks(co_await _client->getJsonList(QStringLiteral("books")));
+        co_return toBooks(
+            co_await _client->getJsonList(QStringLiteral("books")), _client->remoteAddress(QStringLiteral("books")));
     } catch (const ContentError& error) {
         failure = error;
     }
@@ -77,15 +104,9 @@ QCoro::Task<ShlokaCollection> BookRepository::fetchSlokams(
     if (local)
         co_return *local;
 
-    const JsonValue answer = co_await _client->getJsonMap(versePath(book, part, section, chapter));
-    const JsonValue shlokas = answer.value(QStringLiteral("shlokas"));
-    if (!shlokas.isArray())
-        JsonFields::throwMismatch(shlokas, QStringLiteral("List"), QStringLiteral("shlokas"));
-    ShlokaCollection collection;
-    for (const JsonValue& element : shlokas.elements()) {
-        collection.insert(Shloka::fromJson(element));
-    }
-    co_return collection;
+    const QString path = versePath(book, part, section, chapter);
+    const JsonValue answer = co_await _client->getJsonMap(path);
+    co_return versesOf(answer, _client->remoteAddress(path));
 }
 
 QCoro::Task<AnalysisList> BookRepository::fetchShlokaAnalysis(

@@ -4,7 +4,7 @@
 
 ChapterGroup ChapterGroup::fromJson(const JsonValue& json)
 {
-    JsonFields::requireObject(json, QStringLiteral("ChapterGroup"));
+    JsonFields::requireObject(json, QStringLiteral("a section"));
     ChapterGroup group;
     group.part = JsonFields::optionalString(json, QStringLiteral("part"), QString(""));
     const QString chapters = QStringLiteral("chapters");

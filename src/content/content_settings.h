@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Deployment settings of the content layer. Empty texts mean "not configured".
 struct ContentSettings {
@@ -10,6 +11,18 @@ struct ContentSettings {
     QString remoteApiBase;
     // The dictionary service base, e.g. "https://host" (the client appends the service path).
     QString dictionaryBase;
-    // Time limit of one request, in milliseconds.
+    // Idle limit of one request, in milliseconds: it fails when no data arrives for this long
+    // (waiting for the answer, between redirects, or in the middle of a body).
     int requestTimeoutMs = 30000;
+    // Overall limit of one request, redirects included, in milliseconds: it fails when the whole
+    // exchange takes longer than this, however steadily data arrives.
+    int requestDeadlineMs = 120000;
+    // The largest body read, in bytes (from Content-Length before reading, and while reading).
+    qint64 maxBodyBytes = qint64(512) * 1024 * 1024;
+    // Memory kept for the next document once one has been read (the body buffer and the parser's
+    // own); what a larger document needed is given back after largeMemoryHoldMs without another
+    // large document, so that the verses a reader opens one after the other reuse it instead of
+    // paying for fresh memory at every verse.
+    qint64 keptMemoryBytes = qint64(64) * 1024 * 1024;
+    int largeMemoryHoldMs = 30000;
 };

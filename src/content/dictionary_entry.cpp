@@ -4,7 +4,7 @@
 
 DictionaryEntry DictionaryEntry::fromJson(const JsonValue& json)
 {
-    JsonFields::requireObject(json, QStringLiteral("DictionaryEntry"));
+    JsonFields::requireObject(json, QStringLiteral("a dictionary entry"));
     DictionaryEntry entry;
     entry.word = JsonFields::optionalString(json, QStringLiteral("Word"), QString(""));
     entry.dict = JsonFields::optionalString(json, QStringLiteral("DICT"), QString(""));

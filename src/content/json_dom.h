@@ -12,8 +12,17 @@ namespace JsonDom {
 
 // Parses and validates the whole document. Reads the bytes in place when the array already has the
 // parser's padding allocated after its data (see JsonValue::reservePadding), otherwise the parser
-// works on one padded copy. Throws ContentError::platform("FormatException: ...") on failure.
-simdjson::dom::element parse(const QByteArray& utf8);
+// works on one padded copy. On failure throws ContentError::platform with
+// "<document> is not valid JSON: <reason> at byte <n>" (the position when it can be told), where
+// `document` names the document, e.g. "The verses document http://host/.../slokas.json".
+simdjson::dom::element parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"));
+
+// Memory the parser holds for documents, counted in document bytes it can take without growing.
+qsizetype parserCapacity();
+// Gives back the parser's memory when it was sized for documents larger than `keepBytes`, and
+// returns freed heap to the system where the C library allows it. Elements of an earlier parse
+// are invalid afterwards.
+void releaseMemory(qsizetype keepBytes);
 
 // Converts one element (and everything below it) to a JsonValue. Recursion is bounded by the
 // parser's depth limit.
@@ -26,7 +35,7 @@ QString formatDouble(double value);
 // JSON text otherwise) equals `target` (UTF-8). A repeated key: the last one counts.
 bool textFormEquals(simdjson::dom::object object, std::string_view key, std::string_view target);
 
-// The type name used in error descriptions, matching JsonValue::typeName.
-QString typeName(simdjson::dom::element element);
+// How an element reads in a type mismatch description (see JsonFields::describe).
+QString describe(simdjson::dom::element element);
 
 }

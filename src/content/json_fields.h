@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the record conversions and the local document readers: reading typed members
-// of a decoded JSON object and describing a type mismatch in one common form.
+// of a decoded JSON object and describing a type mismatch in one plain form.
 
 #include "content_error.h"
 #include "json_value.h"
@@ -10,11 +10,20 @@
 
 namespace JsonFields {
 
-// "type '<actual>' is not a subtype of type '<expected>' of '<name>'"
-QString mismatch(const QString& actualType, const QString& expectedType, const QString& name);
-[[noreturn]] void throwMismatch(const JsonValue& actual, const QString& expectedType, const QString& name);
+// "<name> should be <expected> but is <found>", e.g. "\"slokano\" should be text but is a whole number".
+QString mismatch(const QString& name, const QString& expected, const QString& found);
+// How a value reads in such a description: "a list", "an object", "text", "a whole number", ...
+QString describe(const JsonValue& value);
+// A member name as it stands in descriptions: the key in double quotes.
+QString key(const QString& name);
+[[noreturn]] void throwMismatch(const QString& name, const QString& expected, const QString& found);
 
-// Fails unless `json` is an object; `name` names what was expected (a record or a key).
+// The expected kinds, as descriptions read them.
+inline const QString aList = QStringLiteral("a list");
+inline const QString anObject = QStringLiteral("an object");
+inline const QString text = QStringLiteral("text");
+
+// Fails unless `json` is an object; `name` names what was expected there, e.g. "a book".
 void requireObject(const JsonValue& json, const QString& name);
 
 // A string member; absent and null alike give `fallback`; any other type fails.

@@ -25,10 +25,11 @@ public:
     static JsonValue fromObject(std::vector<Member> members);
 
     // Parses a whole UTF-8 JSON document (RFC 8259), validating all of it: malformed JSON, invalid
-    // UTF-8, nesting deeper than maxDepth and integers beyond 64 bits fail with ContentError::platform.
+    // UTF-8, nesting deeper than maxDepth and integers beyond 64 bits fail with ContentError::platform,
+    // whose text names `document` ("<document> is not valid JSON: <reason> at byte <n>").
     // A string escape that names a lone UTF-16 surrogate ("\uD800" without its pair) is rejected:
     // it names no character, so the text could not be kept as valid Unicode.
-    static JsonValue parse(const QByteArray& utf8);
+    static JsonValue parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"));
     // Nesting of arrays and objects: a document nested maxDepth deep parses, one level more fails.
     static constexpr int maxDepth = 512;
     // Bytes the parser may read after the data. A body that has them allocated after its data
@@ -66,9 +67,6 @@ public:
     QString textForm() const;
     // Compact JSON text (members in document order).
     QString toJsonText() const;
-    // The JSON type name used in error descriptions: "null", "bool", "int", "double", "String",
-    // "List", "Map".
-    QString typeName() const;
 
     // For QML: strings, numbers, bools as QVariant scalars; arrays as QVariantList; objects as
     // QVariantMap (member order is not kept there).

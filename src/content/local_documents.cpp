@@ -12,31 +12,36 @@ namespace {
 std::string_view view(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
 
 // The whole document as an array; anything else fails like a type check of the body.
-simdjson::dom::array topLevelArray(const QByteArray& body, const QString& document)
+simdjson::dom::array topLevelArray(const QByteArray& body, const QString& label, const QString& address)
 {
-    const simdjson::dom::element root = JsonDom::parse(body);
+    const simdjson::dom::element root = JsonDom::parse(body, label);
     simdjson::dom::array array;
     if (root.get_array().get(array) != simdjson::SUCCESS)
-        throw ContentError::typeError(JsonFields::mismatch(JsonDom::typeName(root), QStringLiteral("List"), document));
+        throw ContentError::typeError(
+            JsonFields::mismatch(QStringLiteral("the document"), JsonFields::aList, JsonDom::describe(root)))
+            .within(address);
     return array;
 }
 
 // An element the filter reads must be an object.
-simdjson::dom::object elementObject(simdjson::dom::element element, size_t index, const QString& document)
+simdjson::dom::object elementObject(simdjson::dom::element element, size_t index, const QString& address)
 {
     simdjson::dom::object object;
     if (element.get_object().get(object) != simdjson::SUCCESS)
-        throw ContentError::typeError(JsonFields::mismatch(
-            JsonDom::typeName(element), QStringLiteral("Map"), QStringLiteral("%1[%2]").arg(document).arg(index)));
+        throw ContentError::typeError(JsonFields::mismatch(QStringLiteral("element %1").arg(index), JsonFields::anObject,
+                                          JsonDom::describe(element)))
+            .within(address);
     return object;
 }
 
+QString orFileName(const QString& address, const QString& fileName) { return address.isEmpty() ? fileName : address; }
+
 }
 
-ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QString& chapter)
+ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QString& chapter, const QString& address)
 {
-    const QString document = QStringLiteral("slokas.json");
-    const simdjson::dom::array array = topLevelArray(body, document);
+    const QString document = orFileName(address, QStringLiteral("slokas.json"));
+    const simdjson::dom::array array = topLevelArray(body, QStringLiteral("The verses document ") + document, document);
     const size_t total = array.size();
 
     // Filter and take the kept elements out of the parser's buffers before any console line is
@@ -74,10 +79,12 @@ ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QStrin
     return collection;
 }
 
-AnalysisList LocalDocuments::readAnalysis(const QByteArray& body, const QString& chapter, const QString& slokano)
+AnalysisList LocalDocuments::readAnalysis(
+    const QByteArray& body, const QString& chapter, const QString& slokano, const QString& address)
 {
-    const QString document = QStringLiteral("analysis.json");
-    const simdjson::dom::array array = topLevelArray(body, document);
+    const QString document = orFileName(address, QStringLiteral("analysis.json"));
+    const simdjson::dom::array array
+        = topLevelArray(body, QStringLiteral("The analysis document ") + document, document);
 
     const QByteArray wantedChapter = chapter.toUtf8();
     const QByteArray wantedSlokano = slokano.toUtf8();

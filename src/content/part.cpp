@@ -4,7 +4,7 @@
 
 Part Part::fromJson(const JsonValue& json)
 {
-    JsonFields::requireObject(json, QStringLiteral("Part"));
+    JsonFields::requireObject(json, QStringLiteral("a part"));
     Part part;
     part.part = JsonFields::optionalString(json, QStringLiteral("part"), QString(""));
     for (const JsonValue& group : JsonFields::requiredArray(json, QStringLiteral("part2")))

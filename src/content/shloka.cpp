@@ -4,7 +4,7 @@
 
 Shloka Shloka::fromJson(const JsonValue& json)
 {
-    JsonFields::requireObject(json, QStringLiteral("Shloka"));
+    JsonFields::requireObject(json, QStringLiteral("a verse"));
     Shloka shloka;
 
     // The lines: "spart" split at every "#" (empty pieces kept); "sparts" only when "spart" is absent.
@@ -12,14 +12,14 @@ Shloka Shloka::fromJson(const JsonValue& json)
     if (spart.isString()) {
         shloka.sparts = spart.toString().split(QLatin1Char('#'), Qt::KeepEmptyParts);
     } else if (!spart.isNull()) {
-        JsonFields::throwMismatch(spart, QStringLiteral("String"), QStringLiteral("spart"));
+        JsonFields::throwMismatch(JsonFields::key(QStringLiteral("spart")), JsonFields::text, JsonFields::describe(spart));
     } else {
         const QString key = QStringLiteral("sparts");
         const JsonValue sparts = json.value(key);
         if (sparts.isArray())
             shloka.sparts = JsonFields::stringElements(sparts.elements(), key);
         else if (!sparts.isNull())
-            JsonFields::throwMismatch(sparts, QStringLiteral("List"), key);
+            JsonFields::throwMismatch(JsonFields::key(key), JsonFields::aList, JsonFields::describe(sparts));
     }
 
     // Keys that are only type-checked.

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -83,9 +84,14 @@ LoopbackServer::LoopbackServer(QObject* parent)
 
 LoopbackServer::~LoopbackServer()
 {
-    for (const QPointer<QTcpSocket>& socket : std::as_const(_open))
-        if (socket)
+    // The sockets outlive this object's members (they belong to _server): cut them off first.
+    const QList<QPointer<QTcpSocket>> open = _open;
+    for (const QPointer<QTcpSocket>& socket : open) {
+        if (socket) {
+            socket->disconnect(this);
             socket->abort();
+        }
+    }
     _server.close();
 }
 
@@ -134,6 +140,16 @@ void LoopbackServer::setNeverAnswers(const QString& path)
 void LoopbackServer::setBreaksMidBody(const QString& path, const QByteArray& sentBody, qint64 declaredLength)
 {
     setRoute(path, Reply { .body = sentBody, .mode = Mode::BreakMidBody, .declaredLength = declaredLength });
+}
+
+void LoopbackServer::setDrips(const QString& path, const QByteArray& body, int intervalMs)
+{
+    setRoute(path, Reply { .body = body, .mode = Mode::Drip, .intervalMs = intervalMs });
+}
+
+void LoopbackServer::setStreams(const QString& path, const QByteArray& pattern, qint64 totalBytes)
+{
+    setRoute(path, Reply { .body = pattern, .mode = Mode::Stream, .streamBytes = totalBytes });
 }
 
 QStringList LoopbackServer::targets() const
@@ -243,11 +259,57 @@ void LoopbackServer::_send(QTcpSocket* socket, const Reply& reply)
     const bool bodyless = hasNoBody(reply.status);
     if (reply.mode == Mode::BreakMidBody)
         head += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n";
-    else if (!hasLength && !bodyless)
+    else if (!hasLength && !bodyless && reply.mode != Mode::Stream)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (reply.mode == Mode::Drip) {
+        _drip(socket, reply);
+        return;
+    }
+    if (reply.mode == Mode::Stream) {
+        _stream(socket, reply);
+        return;
+    }
     if (!bodyless)
         socket->write(reply.body);
     socket->disconnectFromHost(); // after the pending bytes have been written
+}
+
+void LoopbackServer::_drip(QTcpSocket* socket, const Reply& reply)
+{
+    auto* timer = new QTimer(socket); // goes with the connection
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(reply.intervalMs);
+}
+
+void LoopbackServer::_stream(QTcpSocket* socket, const Reply& reply)
+{
+    // Keeps about 1 MiB queued until the whole amount has gone out, then closes.
+    constexpr qint64 queued = 1024 * 1024;
+    QByteArray chunk = reply.body.isEmpty() ? QByteArray(" ") : reply.body;
+    while (chunk.size() < 64 * 1024)
+        chunk += chunk;
+    auto left = std::make_shared<qint64>(reply.streamBytes);
+    auto pump = [socket, left, chunk] {
+        while (*left > 0 && socket->bytesToWrite() < queued) {
+            const qint64 n = std::min<qint64>(*left, chunk.size());
+            socket->write(chunk.constData(), n);
+            *left -= n;
+        }
+        if (*left == 0) {
+            *left = -1;
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
 }

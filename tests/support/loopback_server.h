@@ -24,6 +24,8 @@ class QTcpSocket;
 //     server.setRedirectChain("/r", 5, "/api/books");      // /r -> /r/1 -> ... -> /r/4 -> /api/books
 //     server.setNeverAnswers("/hang");                     // accepts, reads, never answers
 //     server.setBreaksMidBody("/cut", "[1,2", 100);        // headers say 100 bytes, 4 are sent, then close
+//     server.setDrips("/slow", "[1]", 200);                // one byte every 200 ms
+//     server.setStreams("/big", " ", 1 << 20);             // 1 MiB of spaces, no Content-Length
 //     ... server.baseUrl() + "/api/books" ...              // "http://127.0.0.1:<port>/api/books"
 //     server.requests().last().target                       // e.g. "/api/books?x=%20" exactly as sent
 //
@@ -42,6 +44,8 @@ public:
         Answer, // status line, headers, Content-Length, body, close
         NeverAnswer, // read the request, keep the connection open, send nothing
         BreakMidBody, // status line, headers, "Content-Length: declaredLength", body, then close
+        Drip, // status line, headers, Content-Length, then the body one byte every intervalMs, close
+        Stream, // status line, headers without Content-Length, then streamBytes of the body repeated, close
     };
 
     struct Reply {
@@ -51,6 +55,8 @@ public:
         int delayMs = 0; // answer this long after the request has arrived
         Mode mode = Mode::Answer;
         qint64 declaredLength = -1; // BreakMidBody: the Content-Length announced (more than body.size())
+        int intervalMs = 0; // Drip: the pause before each byte
+        qint64 streamBytes = 0; // Stream: how many bytes are sent in all
     };
 
     // One request as it arrived.
@@ -82,6 +88,11 @@ public:
     Q_INVOKABLE void setRedirectChain(const QString& first, int hops, const QString& target);
     Q_INVOKABLE void setNeverAnswers(const QString& path);
     Q_INVOKABLE void setBreaksMidBody(const QString& path, const QByteArray& sentBody, qint64 declaredLength);
+    // A 200 answer whose body arrives one byte every `intervalMs`.
+    Q_INVOKABLE void setDrips(const QString& path, const QByteArray& body, int intervalMs);
+    // A 200 answer without Content-Length: `pattern` repeated for `totalBytes` bytes, sent as fast as
+    // the connection takes it.
+    Q_INVOKABLE void setStreams(const QString& path, const QByteArray& pattern, qint64 totalBytes);
     // Delays every answer (routes and files) by `ms` unless a route sets its own delay.
     Q_INVOKABLE void setDefaultDelay(int ms) { _defaultDelayMs = ms; }
     Q_INVOKABLE void removeRoute(const QString& path) { _routes.remove(path); }
@@ -100,6 +111,8 @@ private:
     void _answer(QTcpSocket* socket, const Request& request);
     Reply _replyFor(const Request& request) const;
     void _send(QTcpSocket* socket, const Reply& reply);
+    void _drip(QTcpSocket* socket, const Reply& reply);
+    void _stream(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer _server;
     QString _folder;
