@@ -8,7 +8,8 @@ struct ContentSettings {
     QString siteOrigin;
     // The remote content API base, e.g. "https://host/api" (no "/" at the end).
     QString remoteApiBase;
-    // The dictionary service base, e.g. "https://host" (the client appends the service path).
+    // The dictionary: a dictionary service base, e.g. "https://host" (the client appends the service
+    // path), or the path of an SQLite dictionary file or of a folder of them (DictionarySource).
     QString dictionaryBase;
     // Time limit of one request, in milliseconds.
     int requestTimeoutMs = 30000;
