@@ -167,9 +167,11 @@ void TestSqliteDictionary::normalisedKeys_data()
     QTest::newRow("ZWNJ in the stored word") << QStringLiteral("सद्\u200Cगुण") << "सद्गुण" << true;
     QTest::newRow("ZWJ between letter and nukta")
         << QStringLiteral("\u095Bरा") << QStringLiteral("\u091C\u200D\u093Cरा") << true; // ज़
-    QTest::newRow("same word, NFC and NFD") << QStringLiteral("k\u1E5B\u1E63\u1E47a")
-                                            << QStringLiteral("kr\u0323s\u0323n\u0323a") << true;
-    QTest::newRow("white space around the asked word") << "भू" << " भू\n" << true;
+    QTest::newRow("same word, NFC and NFD")
+        << QStringLiteral("k\u1E5B\u1E63\u1E47a") << QStringLiteral("kr\u0323s\u0323n\u0323a") << true;
+    QTest::newRow("white space around the asked word") << "भू"
+                                                       << " भू\n"
+                                                       << true;
     QTest::newRow("the nukta is not dropped") << "कमल" << qaDecomposed + "मल" << false;
 }
 
@@ -218,13 +220,20 @@ void TestSqliteDictionary::unreadableDictionaries_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << "missing.sqlite" << "does not exist";
-    QTest::newRow("folder without dictionaries") << "empty-folder" << "holds no dictionary file";
-    QTest::newRow("text file") << "text.sqlite" << "could not be read: it is not a dictionary file.";
-    QTest::newRow("empty file") << "empty.sqlite" << "could not be read: it holds no dictionary entries.";
-    QTest::newRow("other SQLite file") << "other.sqlite" << "could not be read: it holds no dictionary entries.";
-    QTest::newRow("damaged file") << "damaged.sqlite" << "could not be read: the file is damaged.";
-    QTest::newRow("one bad file in a folder") << "mixed" << "could not be read: it is not a dictionary file.";
+    QTest::newRow("missing file") << "missing.sqlite"
+                                  << "does not exist";
+    QTest::newRow("folder without dictionaries") << "empty-folder"
+                                                 << "holds no dictionary file";
+    QTest::newRow("text file") << "text.sqlite"
+                               << "could not be read: it is not a dictionary file.";
+    QTest::newRow("empty file") << "empty.sqlite"
+                                << "could not be read: it holds no dictionary entries.";
+    QTest::newRow("other SQLite file") << "other.sqlite"
+                                       << "could not be read: it holds no dictionary entries.";
+    QTest::newRow("damaged file") << "damaged.sqlite"
+                                  << "could not be read: the file is damaged.";
+    QTest::newRow("one bad file in a folder") << "mixed"
+                                              << "could not be read: it is not a dictionary file.";
 }
 
 void TestSqliteDictionary::unreadableDictionaries()
@@ -317,9 +326,8 @@ void TestSqliteDictionary::importerReportsBadRowsAndWritesNothing()
     writeFile(folder.filePath("bad.tsv"), "# headword\tmeaning\nकृ\tto do\nno tab here\n\t to nothing\n");
     writeFile(folder.filePath("forms.tsv"), "करोति\tकृ\nगच्छति\tगम्\n");
     writeFile(folder.filePath("broken.json"), "[\n {\"Word\": \"a\",\n  \"DICT\" \"G\"}\n]");
-    const ToolRun run = runTool({ "-o", out, "--json", folder.filePath("bad.json"), "--tsv",
-        folder.filePath("bad.tsv"), "--dict", "T", "--forms", folder.filePath("forms.tsv"), "--json",
-        folder.filePath("broken.json") });
+    const ToolRun run = runTool({ "-o", out, "--json", folder.filePath("bad.json"), "--tsv", folder.filePath("bad.tsv"),
+        "--dict", "T", "--forms", folder.filePath("forms.tsv"), "--json", folder.filePath("broken.json") });
     QCOMPARE(run.exitCode, 1);
     const QString bad = folder.filePath("bad.json");
     const QString tsv = folder.filePath("bad.tsv");
@@ -396,11 +404,12 @@ void TestSqliteDictionary::dictionarySetting_data()
 
     const QString bundled = "/opt/q/dictionary/quilloras-bundled.sqlite";
     QTest::newRow("default: the bundled dictionary") << QStringList {} << QString() << bundled;
-    QTest::newRow("a service keeps its URL") << QStringList { "--dictionary-base", "https://d.example/" } << QString()
-                                             << "https://d.example";
-    QTest::newRow("a relative file made absolute") << QStringList { "--dictionary-base", "dicts/mw.sqlite" } << QString()
-                                                   << QDir::cleanPath(QDir::currentPath() + "/dicts/mw.sqlite");
-    QTest::newRow("a file URL becomes a path") << QStringList {} << "file:///srv/dicts/" << "/srv/dicts";
+    QTest::newRow("a service keeps its URL")
+        << QStringList { "--dictionary-base", "https://d.example/" } << QString() << "https://d.example";
+    QTest::newRow("a relative file made absolute") << QStringList { "--dictionary-base",
+        "dicts/mw.sqlite" } << QString() << QDir::cleanPath(QDir::currentPath() + "/dicts/mw.sqlite");
+    QTest::newRow("a file URL becomes a path") << QStringList {} << "file:///srv/dicts/"
+                                               << "/srv/dicts";
     QTest::newRow("empty option: no dictionary") << QStringList { "--dictionary-base=" } << QString() << QString();
 }
 
@@ -446,8 +455,7 @@ void TestSqliteDictionary::lookupCommand()
     QCOMPARE(unreadable.status, LookupCommand::Unreadable);
     QVERIFY(unreadable.output.isEmpty());
     QCOMPARE(unreadable.errors,
-        "Error: Exception: The dictionary " + QDir::toNativeSeparators(settings.dictionaryBase)
-            + " does not exist.\n");
+        "Error: Exception: The dictionary " + QDir::toNativeSeparators(settings.dictionaryBase) + " does not exist.\n");
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDictionary)

@@ -61,8 +61,9 @@ LookupCommand::Outcome LookupCommand::lookUp(const ContentSettings& settings, co
 
 int LookupCommand::run(const QStringList& args, const QString& applicationDir)
 {
-    const DeploymentSettings deployment = DeploymentSettings::fromCommandLine(args,
-        QProcessEnvironment::systemEnvironment(), QString(), DeploymentSettings::locateBundledDictionary(applicationDir));
+    const DeploymentSettings deployment
+        = DeploymentSettings::fromCommandLine(args, QProcessEnvironment::systemEnvironment(), QString(),
+            DeploymentSettings::locateBundledDictionary(applicationDir));
     if (!deployment.ok()) {
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
