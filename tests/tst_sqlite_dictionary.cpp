@@ -6,6 +6,7 @@
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/sqlite_dictionary.h"
+#include "loopback_server.h"
 #include "shell/deployment_settings.h"
 #include "shell/lookup_command.h"
 #include "wait_for_result.h"
@@ -394,6 +395,16 @@ void TestSqliteDictionary::sourceFollowsTheSetting()
                                         .arg(port)),
         qPrintable(unreachable));
     QVERIFY(!unreachable.contains("QUILLORAS") && !unreachable.contains("--"));
+
+    // A service that answers wrongly was reached: its failures are not told as unreachable.
+    LoopbackServer server;
+    for (const QByteArray& body : { QByteArray("[{"), QByteArray("{}"), QByteArray("[\"\xff\"]") }) {
+        server.setRoute(ApiClient::dictionaryPath, 200, body);
+        const QString failure = lookUp(server.baseUrl(), "राम");
+        QVERIFY2(!failure.isEmpty() && !failure.contains("could not be reached"), qPrintable(failure));
+    }
+    server.setRoute(ApiClient::dictionaryPath, 404, "");
+    QCOMPARE(lookUp(server.baseUrl(), "राम"), QStringLiteral("Exception: Failed to load dictionary data: 404"));
 }
 
 void TestSqliteDictionary::dictionarySetting_data()

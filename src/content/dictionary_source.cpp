@@ -30,6 +30,15 @@ QString DictionarySource::unreachableMessage(const QString& host, const QString&
     return QStringLiteral("The dictionary service at %1 could not be reached: %2").arg(host, reason);
 }
 
+bool DictionarySource::_isAnswerFailure(const QString& text)
+{
+    // The client's own failures (a status, a time limit) begin with "Exception: "; a body that is
+    // not JSON, or JSON of the wrong form, is told as such and names the answer's address. What is
+    // left is the transfer's own failure: the service was not reached or broke off.
+    return text.startsWith(QLatin1String("Exception: ")) || text.contains(QLatin1String("JSON"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("FormatException")) || text.contains(ApiClient::dictionaryPath);
+}
+
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
     if (_offline)
@@ -49,9 +58,7 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
         failure = error;
     }
     if (failure) {
-        // The client's own failures (a status, a time limit, the answer's form) begin with
-        // "Exception: "; the others are the network's: the service was not reached.
-        if (failure->text().startsWith(QLatin1String("Exception: ")))
+        if (_isAnswerFailure(failure->text()))
             throw *failure;
         const QUrl base(_client->settings().dictionaryBase);
         const QString host = base.port() < 0 ? base.host() : base.host() + u':' + QString::number(base.port());

@@ -31,6 +31,8 @@ public:
 
 private:
     QCoro::Task<QList<DictionaryEntry>> _askService(QString word);
+    // Whether a failure of the service request is about its answer (rather than reaching it).
+    static bool _isAnswerFailure(const QString& text);
 
     ApiClient* _client;
     std::unique_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
