@@ -10,7 +10,7 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qt-labs-qmlmodels qml6-module-qtcore
   qml6-module-qttest qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
-  qcoro-qt6-dev libsimdjson-dev libxlsxwriter-dev
+  qcoro-qt6-dev libsimdjson-dev libxlsxwriter-dev libsqlite3-dev
   fonts-noto-core fonts-noto-color-emoji python3 python3-openpyxl
   desktop-file-utils appstream dpkg-dev file
 )

@@ -67,6 +67,7 @@ ShlokaCollection versesOf(const JsonValue& answer, const QString& address)
 BookRepository::BookRepository(ApiClient* client, QObject* parent)
     : QObject(parent)
     , _client(client)
+    , _dictionary(client)
 {
 }
 
@@ -126,11 +127,5 @@ QCoro::Task<AnalysisList> BookRepository::fetchShlokaAnalysis(
 
 QCoro::Task<QList<DictionaryEntry>> BookRepository::fetchDictionaryEntries(QString word)
 {
-    const QList<JsonValue> elements = co_await _client->getDictionaryData(word);
-    QList<DictionaryEntry> entries;
-    entries.reserve(elements.size());
-    for (const JsonValue& element : elements) {
-        entries << DictionaryEntry::fromJson(element);
-    }
-    co_return entries;
+    co_return co_await _dictionary.lookup(std::move(word));
 }

@@ -3,9 +3,11 @@
 #include "api_client.h"
 #include "book.h"
 #include "dictionary_entry.h"
+#include "dictionary_source.h"
 
 // The one entry point through which the state holders obtain content: local first, then the
-// remote content API when the local attempt fails.
+// remote content API when the local attempt fails. Dictionary entries come from the dictionary
+// the settings name: the dictionary service or offline SQLite files (DictionarySource).
 class BookRepository : public QObject {
     Q_OBJECT
 public:
@@ -21,4 +23,5 @@ public:
 
 private:
     ApiClient* _client;
+    DictionarySource _dictionary;
 };

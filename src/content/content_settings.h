@@ -9,7 +9,8 @@ struct ContentSettings {
     QString siteOrigin;
     // The remote content API base, e.g. "https://host/api" (no "/" at the end).
     QString remoteApiBase;
-    // The dictionary service base, e.g. "https://host" (the client appends the service path).
+    // The dictionary: a dictionary service base, e.g. "https://host" (the client appends the service
+    // path), or the path of an SQLite dictionary file or of a folder of them (DictionarySource).
     QString dictionaryBase;
     // Idle limit of one request, in milliseconds: it fails when no data arrives for this long
     // (waiting for the answer, between redirects, or in the middle of a body).

@@ -24,6 +24,25 @@ QString normalisedSite(const QString& value)
     return QDir::cleanPath(QFileInfo(value).absoluteFilePath());
 }
 
+// The dictionary: an http(s) base stays a URL (without a trailing "/"); a file: URL or a path
+// becomes an absolute file or folder path.
+QString normalisedDictionary(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QUrl url(value);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https") {
+        QString base = value;
+        while (base.endsWith(u'/') && !base.endsWith(QStringLiteral("://")))
+            base.chop(1);
+        return base;
+    }
+    if (scheme == u"file")
+        return QDir::cleanPath(url.toLocalFile());
+    return QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+}
+
 QString withoutTrailingSlash(QString value)
 {
     while (value.endsWith(u'/') && !value.endsWith(QStringLiteral("://")))
@@ -33,8 +52,8 @@ QString withoutTrailingSlash(QString value)
 
 } // namespace
 
-DeploymentSettings DeploymentSettings::fromCommandLine(
-    const QStringList& args, const QProcessEnvironment& env, const QString& defaultSite)
+DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, const QProcessEnvironment& env,
+    const QString& defaultSite, const QString& defaultDictionary)
 {
     DeploymentSettings result;
 
@@ -47,7 +66,9 @@ DeploymentSettings DeploymentSettings::fromCommandLine(
     const QCommandLineOption apiOption(QStringLiteral("api-base"),
         QStringLiteral("Base URL of the remote content API (env QUILLORAS_API_BASE)."), QStringLiteral("url"));
     const QCommandLineOption dictionaryOption(QStringLiteral("dictionary-base"),
-        QStringLiteral("Base URL of the dictionary service (env QUILLORAS_DICTIONARY_BASE)."), QStringLiteral("url"));
+        QStringLiteral("The dictionary: base URL of a dictionary service, or an SQLite dictionary file or a "
+                       "folder of them; default the bundled dictionary (env QUILLORAS_DICTIONARY_BASE)."),
+        QStringLiteral("url-or-path"));
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
         QStringLiteral("Time limit of one request in seconds, default 30 (env QUILLORAS_TIMEOUT)."),
         QStringLiteral("seconds"));
@@ -55,7 +76,12 @@ DeploymentSettings DeploymentSettings::fromCommandLine(
         QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(
         QStringLiteral("size"), QStringLiteral("Initial window size, e.g. 1200x800."), QStringLiteral("WxH"));
-    parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption });
+    const QCommandLineOption lookupOption(QStringLiteral("lookup"),
+        QStringLiteral("Print the dictionary entries of this word and quit, without a window "
+                       "(exit status 0 found, 1 none found, 2 the dictionary cannot be read)."),
+        QStringLiteral("word"));
+    parser.addOptions(
+        { siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption, lookupOption });
     result.helpText = parser.helpText();
 
     if (!parser.parse(args)) {
@@ -91,7 +117,9 @@ DeploymentSettings DeploymentSettings::fromCommandLine(
         result.content.siteOrigin = withoutTrailingSlash(result.content.siteOrigin);
     result.content.remoteApiBase = withoutTrailingSlash(pick(apiOption, "QUILLORAS_API_BASE", QString()));
     result.content.dictionaryBase
-        = withoutTrailingSlash(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", QString()));
+        = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
+    if (parser.isSet(lookupOption))
+        result.lookupWord = parser.value(lookupOption);
 
     bool timeoutGiven = false;
     const QString timeoutText = pick(timeoutOption, "QUILLORAS_TIMEOUT", QString(), &timeoutGiven);
@@ -143,6 +171,20 @@ QString DeploymentSettings::locateBundledSite(const QString& applicationDir, con
         candidates << QDir(folder).filePath(relative);
     for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    }
+    return QString();
+}
+
+QString DeploymentSettings::locateBundledDictionary(const QString& applicationDir)
+{
+    const QString relative = QStringLiteral("dictionary/quilloras-bundled.sqlite");
+    QStringList candidates { QDir(applicationDir).filePath(relative),
+        QDir(applicationDir).filePath(QStringLiteral("../share/quilloras/") + relative) };
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
+        candidates << QDir(folder).filePath(relative);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
             return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
     }
     return QString();

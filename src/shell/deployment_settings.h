@@ -9,18 +9,21 @@
 //
 //   --site <folder-or-url>      QUILLORAS_SITE             where "/books/data/books" is resolved
 //   --api-base <url>            QUILLORAS_API_BASE         the remote content API base
-//   --dictionary-base <url>     QUILLORAS_DICTIONARY_BASE  the dictionary service base
+//   --dictionary-base <value>   QUILLORAS_DICTIONARY_BASE  the dictionary: a service base URL, or an
+//                                                          SQLite dictionary file or a folder of them
 //   --timeout <seconds>         QUILLORAS_TIMEOUT          time limit of one request (default 30)
 //   --screenshot <file>         (command line only)        save the first frames to a PNG and quit
 //   --size <WxH>                (command line only)        initial window size
+//   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //
-// Defaults: the bundled site folder given by the caller, no remote API, no dictionary service.
+// Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
 // An empty value on the command line means "not configured"; an empty environment variable counts
 // as unset.
 struct DeploymentSettings {
     ContentSettings content;
     QString screenshotFile; // "" when not asked for
     QSize windowSize; // invalid when not given
+    QString lookupWord; // the word of --lookup; null when not asked for
 
     bool helpRequested = false;
     QString helpText;
@@ -29,10 +32,13 @@ struct DeploymentSettings {
     bool ok() const { return errorText.isEmpty(); }
 
     // args[0] is the program name, as in QCoreApplication::arguments().
-    static DeploymentSettings fromCommandLine(
-        const QStringList& args, const QProcessEnvironment& env, const QString& defaultSite);
+    static DeploymentSettings fromCommandLine(const QStringList& args, const QProcessEnvironment& env,
+        const QString& defaultSite, const QString& defaultDictionary = QString());
 
     // The bundled samples/site folder: looked for next to the executable (and its parent folders,
     // for a build tree inside the source tree) and in the installed data folders; "" when not found.
     static QString locateBundledSite(const QString& applicationDir, const QString& sourceDir = QString());
+    // The bundled dictionary file that the build makes (dictionary/quilloras-bundled.sqlite), looked
+    // for next to the executable and in the installed data folders; "" when not found.
+    static QString locateBundledDictionary(const QString& applicationDir);
 };

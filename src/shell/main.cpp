@@ -1,4 +1,5 @@
 #include "shell/deployment_settings.h"
+#include "shell/lookup_command.h"
 #include "shell/screenshot.h"
 #include "shell/service_registry.h"
 #include "shell/window_geometry.h"
@@ -70,6 +71,11 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(deployment.helpText), stdout);
         return 0;
     }
+    // A dictionary lookup prints its answer and needs no window.
+    if (hasArgument(argc, argv, { "--lookup" })) {
+        QCoreApplication lookupApp(argc, argv);
+        return LookupCommand::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -82,8 +88,10 @@ int main(int argc, char* argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     const QString bundledSite = DeploymentSettings::locateBundledSite(QCoreApplication::applicationDirPath());
+    const QString bundledDictionary
+        = DeploymentSettings::locateBundledDictionary(QCoreApplication::applicationDirPath());
     const DeploymentSettings deployment = DeploymentSettings::fromCommandLine(
-        QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(), bundledSite);
+        QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(), bundledSite, bundledDictionary);
     if (deployment.helpRequested) {
         std::fputs(qPrintable(deployment.helpText), stdout);
         return 0;

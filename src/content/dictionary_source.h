@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dictionary_entry.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+
+class ApiClient;
+class SqliteDictionary;
+
+// Where dictionary entries come from, chosen by the dictionary setting (ApiClient::settings()):
+// - an http(s) address: the dictionary service, through the client;
+// - any other text: an SQLite dictionary file or a folder of them (SqliteDictionary);
+// - empty: no dictionary; every lookup fails with noDictionaryMessage.
+// Either way the answer is a list of entries in the service's order and form.
+class DictionarySource {
+public:
+    explicit DictionarySource(ApiClient* client);
+    ~DictionarySource();
+    DictionarySource(const DictionarySource&) = delete;
+    DictionarySource& operator=(const DictionarySource&) = delete;
+
+    QCoro::Task<QList<DictionaryEntry>> lookup(QString word);
+
+    static bool isServiceAddress(const QString& setting);
+
+    // Failure texts shown to a reader (after "Exception: ").
+    static const QString noDictionaryMessage;
+    static QString unreachableMessage(const QString& host, const QString& reason);
+
+private:
+    QCoro::Task<QList<DictionaryEntry>> _askService(QString word);
+    // Whether a failure of the service request is about its answer (rather than reaching it).
+    static bool _isAnswerFailure(const QString& text);
+
+    ApiClient* _client;
+    std::unique_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
+};

@@ -1,0 +1,75 @@
+#include "lookup_command.h"
+
+#include "content/api_client.h"
+#include "content/content_error.h"
+#include "content/dictionary_source.h"
+#include "content/meaning_formatter.h"
+#include "shell/deployment_settings.h"
+
+#include <QCoroTask>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Answer {
+    QList<DictionaryEntry> entries;
+    std::optional<QString> failure;
+};
+
+// Runs the lookup to its end, failure included: a failing task never ends QCoro::waitFor.
+QCoro::Task<Answer> answerOf(DictionarySource& source, QString word)
+{
+    Answer answer;
+    try {
+        answer.entries = co_await source.lookup(std::move(word));
+    } catch (const ContentError& error) {
+        answer.failure = error.text();
+    }
+    co_return answer;
+}
+
+void print(FILE* stream, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+QString LookupCommand::format(const QList<DictionaryEntry>& entries)
+{
+    QStringList blocks;
+    for (const DictionaryEntry& entry : entries)
+        blocks << entry.dict + u'\n' + MeaningFormatter::parseMeaning(entry.meaning) + u'\n';
+    return blocks.join(u'\n');
+}
+
+LookupCommand::Outcome LookupCommand::lookUp(const ContentSettings& settings, const QString& word)
+{
+    ApiClient client([](const QString&) {}, settings);
+    DictionarySource source(&client);
+    const Answer answer = QCoro::waitFor(answerOf(source, word));
+    if (answer.failure)
+        return { Unreadable, QString(), QStringLiteral("Error: ") + *answer.failure + u'\n' };
+    if (answer.entries.isEmpty())
+        return { NoneFound, QStringLiteral("No dictionary entries found.\n"), QString() };
+    return { Found, format(answer.entries), QString() };
+}
+
+int LookupCommand::run(const QStringList& args, const QString& applicationDir)
+{
+    const DeploymentSettings deployment
+        = DeploymentSettings::fromCommandLine(args, QProcessEnvironment::systemEnvironment(), QString(),
+            DeploymentSettings::locateBundledDictionary(applicationDir));
+    if (!deployment.ok()) {
+        print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
+        return Unreadable;
+    }
+    const Outcome outcome = lookUp(deployment.content, deployment.lookupWord);
+    print(stdout, outcome.output);
+    print(stderr, outcome.errors);
+    return outcome.status;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "content/content_settings.h"
+#include "content/dictionary_entry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// `quilloras --lookup WORD`: looks WORD up in the configured dictionary without opening a window
+// and prints, for each entry, its dictionary's name and then its meaning as the dictionary views
+// show it. Exit status 0 when entries were found, 1 when none ("No dictionary entries found."),
+// 2 when the dictionary cannot be read or the settings are wrong.
+class LookupCommand {
+public:
+    enum Status { Found = 0, NoneFound = 1, Unreadable = 2 };
+
+    struct Outcome {
+        Status status;
+        QString output; // for standard output
+        QString errors; // for standard error
+    };
+
+    // Needs a QCoreApplication (the dictionary service is asked through the event loop).
+    static Outcome lookUp(const ContentSettings& settings, const QString& word);
+
+    // The whole command: reads the settings from args and the environment (the bundled dictionary by
+    // default), looks the word up and prints the outcome. Returns the exit status.
+    static int run(const QStringList& args, const QString& applicationDir);
+
+    // The printed form of a list of entries.
+    static QString format(const QList<DictionaryEntry>& entries);
+};
