@@ -38,19 +38,25 @@ GraphLayout GraphLayout::compute(const SentenceGraph& graph, GraphTextMeasure& m
         layout._levels = std::max(layout._levels, level);
     }
 
-    // Widths, and gaps wide enough for the label of an arc between neighbours.
+    // Widths, and gaps wide enough for each label between its arc's ends. An arc's ends lie in the
+    // middle three fifths of their words, so its run is at least a fifth of each end word plus
+    // everything between them; shorter arcs are fitted first, then a longer one widens the gaps it
+    // spans evenly where its label still does not fit.
     std::vector<double> widths(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         widths[size_t(i)] = measure.wordWidth(nodes[i].text) + 2 * nodePadding;
     std::vector<double> gaps(size_t(std::max(0, n - 1)), minGap);
     std::vector<double> labelWidths(size_t(arcs.size()));
-    for (int a = 0; a < arcs.size(); ++a) {
+    for (const int a : order) {
         labelWidths[size_t(a)] = measure.labelWidth(arcs[a].relation) + 2 * labelPadding;
-        if (spanOf(a) == 1) {
-            const int left = leftOf(a);
-            const double needed = labelWidths[size_t(a)] + 8 - (widths[size_t(left)] + widths[size_t(left + 1)]) / 2;
-            gaps[size_t(left)] = std::max(gaps[size_t(left)], needed);
-        }
+        const int left = leftOf(a), right = left + spanOf(a);
+        double run = 0.2 * (widths[size_t(left)] + widths[size_t(right)]);
+        for (int k = left; k < right; ++k)
+            run += gaps[size_t(k)] + (k > left ? widths[size_t(k)] : 0);
+        const double missing = labelWidths[size_t(a)] + 6 - run;
+        if (missing > 0)
+            for (int k = left; k < right; ++k)
+                gaps[size_t(k)] += missing / (right - left);
     }
 
     const double labelHeight = measure.labelHeight() + 2;

@@ -9,9 +9,8 @@ class GraphTextMeasure;
 
 // Where each part of a sentence graph is drawn: the words side by side in prose order, the arcs
 // above them. An arc's level is one more than the highest level of any arc that spans part of the
-// same stretch and is shorter, so an arc spanning others is drawn above them and labels of nested
-// arcs do not meet. The gap between two neighbours is wide enough for the label of an arc that
-// joins them. Each word spreads the ends of its arcs across its top, the farthest-left arc
+// same stretch and is shorter, so an arc spanning others is drawn above them. Gaps between words
+// are widened until every label fits on its arc's run, so no two labels meet. Each word spreads the ends of its arcs across its top, the farthest-left arc
 // outermost, so arcs meeting at one word do not cross there.
 class GraphLayout {
 public:

@@ -10,7 +10,7 @@ QString num(double value) { return QString::number(std::round(value * 100) / 100
 
 QString fontAttributes(int pixelSize, bool bold = false)
 {
-    return QStringLiteral(" font-family=\"Noto Sans, Noto Sans Devanagari, sans-serif\" font-size=\"%1\"%2")
+    return QStringLiteral(" font-family=\"Noto Sans Devanagari, Noto Sans, sans-serif\" font-size=\"%1\"%2")
         .arg(pixelSize)
         .arg(bold ? QStringLiteral(" font-weight=\"bold\"") : QString());
 }

@@ -2,7 +2,7 @@
 
 namespace {
 const QStringList fontFamilies
-    = { QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"), QStringLiteral("sans-serif") };
+    = { QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans"), QStringLiteral("sans-serif") };
 } // namespace
 
 QFont GraphTextMeasure::wordFont()
