@@ -9,7 +9,14 @@ Item {
     id: viewer
     objectName: "wordAnalysisViewer"
 
-    property int selectedWordIndex: 0
+    // The word selected in the graph is the word shown here (the first one while none is).
+    property int selectedWordIndex: Math.max(0, GraphProvider.selectedWord)
+    onSelectedWordIndexChanged: strip.positionViewAtIndex(selectedWordIndex, ListView.Contain)
+    // A new viewer starts at the first word, and the graph shows that word selected too.
+    Component.onCompleted: Qt.callLater(() => {
+        if (GraphProvider.selectedWord < 0)
+            GraphProvider.selectedWord = 0;
+    })
 
     readonly property var _analysis: AnalysisProvider.analysis || []
     readonly property var _shown: _analysis.length > 0
@@ -125,7 +132,7 @@ Item {
                         font.pixelSize: 18
                     }
                     TapHandler {
-                        onTapped: viewer.selectedWordIndex = chipCell.index
+                        onTapped: GraphProvider.selectedWord = chipCell.index
                     }
                 }
             }

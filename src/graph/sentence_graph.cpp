@@ -200,7 +200,7 @@ QStringList SentenceGraph::problemTexts(unsigned problems)
         { NoAnvaya, "This word has no prose position (anvaya_no), so it is drawn last." },
         { DuplicateAnvaya, "Another word has the same prose position (anvaya_no)." },
         { EmptyValue, "This word names no relation." },
-        { UnreadableValue, "Part of this word's relation could not be read." },
+        { UnreadableValue, "This word's relation could not be read." },
         { UnknownTarget, "This word depends on a position that no word has." },
         { SelfTarget, "This word is said to depend on itself." },
         { Cycle, "This word's relations form a cycle." },
