@@ -2,10 +2,17 @@
 // analysis load: derive the graph from the analysis list, measure every word and relation name in
 // a fresh measurer (nothing kept from the round before), assign arc levels and place everything.
 // The floor beside it is reading the values the graph reads, with nothing derived from them.
+// It also times one frame of scrolling: painting a 1200 x 360 view of that graph at a new offset
+// (the view paints only the visible part), with the floor of filling the same image.
 #include "content/json_value.h"
 #include "graph/graph_layout.h"
 #include "graph/graph_text_measure.h"
 #include "graph/sentence_graph.h"
+#include "graph_view.h"
+#include "shell/service_registry.h"
+#include "state/graph_provider.h"
+#include <QImage>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
@@ -83,6 +90,31 @@ int main(int argc, char** argv)
         levels = layout.levels();
         width = layout.width();
     }
+    // Scrolling: one frame per offset, across the whole width.
+    ServiceRegistry::instance().bootstrap();
+    ServiceRegistry::instance().graphProvider()->setAnalysis(analysis);
+    GraphView view;
+    view.setSize(QSizeF(1200, 360));
+    QImage image(1200, 360, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> fillTimes;
+    std::vector<double> paintTimes;
+    const double scrollable = std::max(0.0, width - 1200);
+    for (int frame = 0; frame < rounds; ++frame) {
+        view.setOriginX(-scrollable * frame / (rounds - 1));
+        QElapsedTimer timer;
+        timer.start();
+        image.fill(Qt::transparent);
+        fillTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paint(&painter);
+        painter.end();
+        paintTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("floor_fill_frame_ms=%.3f\n", median(fillTimes));
+    std::printf("graph_paint_frame_ms=%.3f\n", median(paintTimes));
+
     std::printf("words=%d arcs=%d levels=%d width_px=%.0f rounds=%d (checksum %lld)\n", wordCount, arcs, levels, width,
         rounds, static_cast<long long>(sink));
     std::printf("floor_read_values_ms=%.3f\n", median(floor));
