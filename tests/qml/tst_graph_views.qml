@@ -151,7 +151,9 @@ Item {
                 if (chip)
                     chips.push(chip);
             }
+            chips.sort((a, b) => a.parent.index - b.parent.index); // delegates are not kept in list order
             compare(chips.length, 5);
+            compare(chips.map(c => c.wordText).join(), "रामः,वनम्,सीतया,गच्छति,<b>x</b>");
             tryVerify(() => chips.filter(c => c.outlined).map(c => c.wordText).join() === "सीतया");
             mouseClick(chips[3]);
             compare(GraphProvider.selectedWord, 3);
