@@ -131,6 +131,14 @@ ColumnLayout {
         target: AnalysisProvider
         function onChanged() { saTable._refreshFileName() }
     }
+    // The word selected here or in the graph: its column is scrolled into view.
+    Connections {
+        target: GraphProvider
+        function onChanged() {
+            if (GraphProvider.selectedWord >= 0 && GraphProvider.selectedWord + 1 < grid.columns)
+                grid.positionViewAtColumn(GraphProvider.selectedWord + 1, TableView.Contain);
+        }
+    }
     Component.onCompleted: {
         tableSource.follow(AnalysisProvider, UIStateProvider);
         _refreshFileName();
@@ -173,7 +181,8 @@ ColumnLayout {
                     required property int column
                     implicitHeight: saTable.headingHeight
                     implicitWidth: tableSource.columnWidth(column)
-                    color: "#90A4AE"
+                    color: column > 0 && column - 1 === GraphProvider.selectedWord ? "#1565C0" : "#90A4AE"
+                    TapHandler { onTapped: if (headCell.column > 0) GraphProvider.selectedWord = headCell.column - 1 }
                     border.width: 0
                     Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#78909C" }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#78909C" }
@@ -260,6 +269,17 @@ ColumnLayout {
                     clip: true
                     Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#E0E0E0" }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E0E0E0" }
+
+                    // Selecting a word here selects it in the graph too.
+                    TapHandler { onTapped: if (!cell.isRowLabel) GraphProvider.selectedWord = cell.column - 1 }
+                    Rectangle {
+                        objectName: "selectedWordMark"
+                        anchors.fill: parent
+                        visible: !cell.isRowLabel && cell.column - 1 === GraphProvider.selectedWord
+                        color: "#221565C0"
+                        border.color: "#1565C0"
+                        border.width: 1
+                    }
 
                     Label {
                         objectName: "cellText"

@@ -11,7 +11,14 @@ Item {
     id: viewer
     objectName: "wordAnalysisViewer"
 
-    property int selectedWordIndex: 0
+    // The word selected in the graph is the word shown here (the first one while none is).
+    property int selectedWordIndex: Math.max(0, GraphProvider.selectedWord)
+    onSelectedWordIndexChanged: strip.positionViewAtIndex(selectedWordIndex, ListView.Contain)
+    // A new viewer starts at the first word, and the graph shows that word selected too.
+    Component.onCompleted: Qt.callLater(() => {
+        if (GraphProvider.selectedWord < 0)
+            GraphProvider.selectedWord = 0;
+    })
 
     readonly property var _analysis: AnalysisProvider.analysis || []
     readonly property int _shownIndex: Math.max(0, Math.min(selectedWordIndex, _analysis.length - 1))
@@ -124,7 +131,7 @@ Item {
                         font.pixelSize: 18
                     }
                     TapHandler {
-                        onTapped: viewer.selectedWordIndex = chipCell.index
+                        onTapped: GraphProvider.selectedWord = chipCell.index
                     }
                 }
             }

@@ -154,7 +154,7 @@ GraphProvider* ServiceRegistry::graphProvider()
 {
     if (!_graphProvider) {
         _requireRepository();
-        _graphProvider = std::make_unique<GraphProvider>();
+        _graphProvider = std::make_unique<GraphProvider>(analysisProvider());
     }
     return _graphProvider.get();
 }

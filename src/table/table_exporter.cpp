@@ -53,7 +53,7 @@ void TableExporter::_setSavedPath(const QString& path)
     emit savedPathChanged();
 }
 
-QString TableExporter::localPathOf(const QUrl& fileUrl, const QUrl& folder)
+QString TableExporter::localPathOf(const QUrl& fileUrl, const QUrl& folder, const QString& extension)
 {
     QString path;
     if (fileUrl.isLocalFile()) {
@@ -76,7 +76,7 @@ QString TableExporter::localPathOf(const QUrl& fileUrl, const QUrl& folder)
     }
     path = QDir::cleanPath(path);
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
+        path += extension;
     return path;
 }
 

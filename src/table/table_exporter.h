@@ -51,7 +51,9 @@ public:
     // gets ".xlsx".
     Q_INVOKABLE bool exportTo(const QUrl& fileUrl, const QUrl& folder = QUrl());
     // The local path that exportTo would write for the same arguments ("" when it is not a local file).
-    Q_INVOKABLE static QString localPathOf(const QUrl& fileUrl, const QUrl& folder = QUrl());
+    // A name without an extension gets `extension` (the graph's save dialog passes ".svg").
+    Q_INVOKABLE static QString localPathOf(
+        const QUrl& fileUrl, const QUrl& folder = QUrl(), const QString& extension = QStringLiteral(".xlsx"));
     // Whether that path already names a file (the view asks before replacing it).
     Q_INVOKABLE static bool fileExists(const QUrl& fileUrl, const QUrl& folder = QUrl());
     // The file URL the save dialog proposes: suggestedFileName inside `folder`, properly encoded.

@@ -249,7 +249,7 @@ TestCase {
         compare(nav.currentIndex, 1);
         compare(screen.selectedTabIndex, 1);
         tryVerify(() => shown("graphPage", screen).length === 1
-                  && _all(screen, it => it.text === "Graph display is not loaded." && _isShown(it), []).length === 1);
+                  && _all(screen, it => it.text === "No relations to draw for this verse" && _isShown(it), []).length === 1);
         mouseDrag(pages, 40, pages.height / 2, pages.width - 80, 0);
         tryCompare(pages, "currentIndex", 0);
         compare(nav.currentIndex, 0);

@@ -1,0 +1,157 @@
+#include "graph_view.h"
+
+#include "graph_palette.h"
+#include "graph_text_measure.h"
+#include "shell/service_registry.h"
+#include "state/graph_provider.h"
+#include <QPainter>
+#include <QPainterPath>
+
+GraphView::GraphView(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setOpaquePainting(false);
+    _graphProvider = ServiceRegistry::instance().graphProvider();
+    connect(_graphProvider, &GraphProvider::changed, this, [this] { update(); });
+}
+
+GraphProvider* GraphView::_provider() const { return _graphProvider; }
+
+void GraphView::setColorStrength(double strength)
+{
+    if (qFuzzyCompare(strength, _colorStrength))
+        return;
+    _colorStrength = strength;
+    emit colorStrengthChanged();
+    update();
+}
+
+void GraphView::setOriginX(double x)
+{
+    if (x == _originX)
+        return;
+    _originX = x;
+    emit originChanged();
+    update();
+}
+
+void GraphView::setOriginY(double y)
+{
+    if (y == _originY)
+        return;
+    _originY = y;
+    emit originChanged();
+    update();
+}
+
+void GraphView::setHoveredWord(int word)
+{
+    if (word == _hoveredWord)
+        return;
+    _hoveredWord = word;
+    emit hoveredWordChanged();
+    update();
+}
+
+void GraphView::paint(QPainter* painter)
+{
+    const GraphProvider* provider = _provider();
+    if (!provider)
+        return;
+    const SentenceGraph& graph = provider->graph();
+    const GraphLayout& layout = provider->layout();
+    if (layout.nodes().size() != graph.nodes().size())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->translate(_originX, _originY);
+    // The visible part, in graph coordinates, a little widened for strokes and marks.
+    const QRectF visible = QRectF(-_originX, -_originY, width(), height()).adjusted(-12, -12, 12, 12);
+    const int selectedNode = graph.nodeOfWord(provider->selectedWord());
+
+    const QList<SentenceGraph::Arc>& arcs = graph.arcs();
+    const QFont labelFont = GraphTextMeasure::labelFont();
+    // Arcs of the selected word last, so they lie over the others.
+    for (const bool selectedPass : { false, true }) {
+        for (qsizetype a = 0; a < arcs.size(); ++a) {
+            const bool selected = arcs[a].from == selectedNode || arcs[a].to == selectedNode;
+            if (selected != selectedPass)
+                continue;
+            const GraphLayout::ArcShape& arc = layout.arcs()[a];
+            const double left = std::min(arc.start.x(), arc.end.x());
+            const double right = std::max(arc.start.x(), arc.end.x());
+            if (right < visible.left() || left > visible.right())
+                continue;
+            const QColor color = selected ? GraphPalette::selected : GraphPalette::arc;
+            const double dir = arc.end.x() >= arc.start.x() ? 1 : -1;
+            const double r = std::min({ 8.0, (right - left) / 2, (arc.start.y() - arc.top) / 2 });
+            QPainterPath path(arc.start);
+            path.lineTo(arc.start.x(), arc.top + r);
+            path.quadTo(arc.start.x(), arc.top, arc.start.x() + dir * r, arc.top);
+            path.lineTo(arc.end.x() - dir * r, arc.top);
+            path.quadTo(arc.end.x(), arc.top, arc.end.x(), arc.top + r);
+            path.lineTo(arc.end);
+            painter->setPen(QPen(color, selected ? 2.5 : 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(path);
+            QPainterPath head;
+            head.moveTo(arc.end);
+            head.lineTo(arc.end.x() - 4, arc.end.y() - 7);
+            head.lineTo(arc.end.x() + 4, arc.end.y() - 7);
+            head.closeSubpath();
+            painter->fillPath(head, color);
+
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Qt::white);
+            painter->drawRoundedRect(arc.label, 3, 3);
+            QFont font = labelFont;
+            font.setBold(selected);
+            painter->setFont(font);
+            painter->setPen(selected ? GraphPalette::selected : GraphPalette::label);
+            painter->drawText(arc.label, Qt::AlignCenter, arcs[a].relation);
+        }
+    }
+
+    const QFont wordFont = GraphTextMeasure::wordFont();
+    QFont markFont = labelFont;
+    markFont.setBold(true);
+    const QList<SentenceGraph::Node>& nodes = graph.nodes();
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const QRectF& box = layout.nodes()[i];
+        if (!box.intersects(visible))
+            continue;
+        const SentenceGraph::Node& node = nodes[i];
+        const bool selected = i == selectedNode;
+        const bool hovered = node.word == _hoveredWord;
+        QColor border = node.root ? GraphPalette::root : GraphPalette::nodeBorder;
+        double borderWidth = node.root ? 2 : 1;
+        if (selected) {
+            border = GraphPalette::selected;
+            borderWidth = 3;
+        } else if (hovered) {
+            border = GraphPalette::selected;
+        }
+        painter->setPen(QPen(border, borderWidth));
+        painter->setBrush(GraphPalette::fillOf(node.color, _colorStrength));
+        painter->drawRoundedRect(box, 6, 6);
+        painter->setFont(wordFont);
+        painter->setPen(GraphPalette::text);
+        painter->drawText(box, Qt::AlignCenter, node.text);
+        if (node.root) {
+            painter->setFont(markFont);
+            painter->setPen(GraphPalette::root);
+            painter->drawText(QRectF(box.left(), box.bottom() + 2, box.width(), GraphLayout::markHeight),
+                Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("root"));
+        }
+        if (node.marked()) {
+            const QRectF dot(box.right() - 9, box.top() - 5, 14, 14);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(GraphPalette::mark);
+            painter->drawEllipse(dot);
+            painter->setFont(markFont);
+            painter->setPen(Qt::white);
+            painter->drawText(dot, Qt::AlignCenter, QStringLiteral("!"));
+        }
+    }
+}

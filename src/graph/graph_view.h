@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class GraphProvider;
+
+// Paints the sentence graph held by the GraphProvider: arcs above the words with their relation
+// names, roots and marked words, the selected word and its arcs highlighted. The item covers only
+// the visible part of the graph; origin gives where the graph's top-left corner lies in the item
+// (negative while scrolled), so a graph of any length is drawn without a texture of its size, and
+// only the words and arcs that meet the visible part are painted.
+class GraphView : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double colorStrength READ colorStrength WRITE setColorStrength NOTIFY colorStrengthChanged)
+    Q_PROPERTY(double originX READ originX WRITE setOriginX NOTIFY originChanged)
+    Q_PROPERTY(double originY READ originY WRITE setOriginY NOTIFY originChanged)
+    Q_PROPERTY(int hoveredWord READ hoveredWord WRITE setHoveredWord NOTIFY hoveredWordChanged)
+
+public:
+    explicit GraphView(QQuickItem* parent = nullptr);
+
+    void paint(QPainter* painter) override;
+
+    double colorStrength() const { return _colorStrength; }
+    void setColorStrength(double strength);
+    double originX() const { return _originX; }
+    void setOriginX(double x);
+    double originY() const { return _originY; }
+    void setOriginY(double y);
+    int hoveredWord() const { return _hoveredWord; }
+    void setHoveredWord(int word);
+
+signals:
+    void colorStrengthChanged();
+    void originChanged();
+    void hoveredWordChanged();
+
+private:
+    GraphProvider* _provider() const;
+
+    QPointer<GraphProvider> _graphProvider;
+    double _colorStrength = 0.5;
+    double _originX = 0;
+    double _originY = 0;
+    int _hoveredWord = -1;
+};
