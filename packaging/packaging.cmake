@@ -1,11 +1,11 @@
 # Installing the reader like a desktop application, and its Debian package.
 #
-#   cmake --install build --prefix P     P/bin/quilloras, P/share/quilloras/{samples/site,screenshots},
+#   cmake --install build --prefix P     P/bin/quilloras, P/share/quilloras/{samples/site,dictionary,screenshots},
 #                                        the desktop entry, icons and AppStream metadata
 #   (cd build && cpack -G DEB)           quilloras_<version>_<arch>.deb
 #
-# The reader finds its bundled library relative to its own executable (../share/quilloras), so any
-# prefix works.
+# The reader finds its bundled library and dictionary relative to its own executable
+# (../share/quilloras), so any prefix works.
 
 include(GNUInstallDirs)
 
@@ -18,6 +18,7 @@ set(QUILLORAS_SCREENSHOT_BASE "${QUILLORAS_HOMEPAGE}/screenshots" CACHE STRING
 set_target_properties(quilloras PROPERTIES INSTALL_RPATH "")
 install(TARGETS quilloras RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/site/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/samples/site)
+install(FILES ${BUNDLED_DICTIONARY} DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/dictionary)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/desktop.png ${CMAKE_SOURCE_DIR}/docs/mobile-books.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/screenshots)
 

@@ -32,6 +32,7 @@ has_all_files() { # has_all_files ROOT
            share/icons/hicolor/48x48/apps/org.quilloras.Quilloras.png \
            share/icons/hicolor/256x256/apps/org.quilloras.Quilloras.png \
            share/quilloras/samples/site/books/data/books/books.json \
+           share/quilloras/dictionary/quilloras-bundled.sqlite \
            share/quilloras/screenshots/desktop.png; do
     [ -f "$1/$f" ] || { echo "missing: $f"; return 1; }
   done
@@ -41,6 +42,13 @@ prefix="$work/prefix"
 check "install into a temporary prefix" "$source/scripts/install.sh" --no-build --prefix "$prefix"
 check "installed files" has_all_files "$prefix"
 check "installed reader shows the bundled library from /" shows_library "$prefix/bin/quilloras" "$work/installed.png"
+looks_up_offline() { # looks_up_offline EXECUTABLE: the bundled dictionary answers from the root folder
+  local out
+  out=$(cd / && "$1" --lookup धर्मक्षेत्र 2>&1) || { echo "$out"; return 1; }
+  echo "$out"
+  grep -q "Quilloras" <<<"$out"
+}
+check "installed reader looks words up in the bundled dictionary" looks_up_offline "$prefix/bin/quilloras"
 check "desktop entry validates" desktop-file-validate "$prefix/share/applications/org.quilloras.Quilloras.desktop"
 check "AppStream metadata validates" appstreamcli validate --no-net "$prefix/share/metainfo/org.quilloras.Quilloras.metainfo.xml"
 check "uninstall" "$source/scripts/install.sh" --uninstall --prefix "$prefix"
@@ -53,6 +61,7 @@ mkdir -p "$work/extracted"
 check "package extracts" dpkg-deb -x "$deb" "$work/extracted"
 check "package holds every file" has_all_files "$work/extracted/usr"
 check "packaged reader shows the bundled library from /" shows_library "$work/extracted/usr/bin/quilloras" "$work/packaged.png"
+check "packaged reader looks words up in the bundled dictionary" looks_up_offline "$work/extracted/usr/bin/quilloras"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

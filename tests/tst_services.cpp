@@ -34,6 +34,8 @@ private slots:
     void clientReportsAddressesToTheUiState();
     void settingsFromCommandLineAndEnvironment_data();
     void settingsFromCommandLineAndEnvironment();
+    void requestLimitSettings_data();
+    void requestLimitSettings();
     void helpListsEveryOption();
 };
 
@@ -233,6 +235,43 @@ void TestServices::settingsFromCommandLineAndEnvironment()
     QCOMPARE(s.content.requestTimeoutMs, timeoutMs);
 }
 
+void TestServices::requestLimitSettings_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<int>("deadlineMs"); // -1: the settings are refused
+    QTest::addColumn<qint64>("maxBodyBytes");
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("defaults") << QStringList {} << QStringList {} << 120000 << 512 * mib;
+    QTest::newRow("command line") << QStringList { "--deadline", "3", "--max-body-mb", "1.5" } << QStringList {}
+                                  << 3000 << qint64(1.5 * mib);
+    QTest::newRow("environment") << QStringList {} << QStringList { "QUILLORAS_DEADLINE=0.5", "QUILLORAS_MAX_BODY_MB=2" }
+                                 << 500 << 2 * mib;
+    QTest::newRow("deadline not a number") << QStringList { "--deadline", "later" } << QStringList {} << -1 << 0LL;
+    QTest::newRow("negative cap") << QStringList {} << QStringList { "QUILLORAS_MAX_BODY_MB=-4" } << -1 << 0LL;
+    QTest::newRow("cap beyond 64 GiB") << QStringList { "--max-body-mb", "99999999" } << QStringList {} << -1 << 0LL;
+}
+
+void TestServices::requestLimitSettings()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, env);
+    QFETCH(int, deadlineMs);
+    QFETCH(qint64, maxBodyBytes);
+    QProcessEnvironment environment;
+    for (const QString& pair : env)
+        environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    const DeploymentSettings s
+        = DeploymentSettings::fromCommandLine(QStringList { "quilloras" } + args, environment, "/site");
+    QCOMPARE(s.ok(), deadlineMs >= 0);
+    if (deadlineMs < 0) {
+        QVERIFY(s.errorText.startsWith("Invalid "));
+        return;
+    }
+    QCOMPARE(s.content.requestDeadlineMs, deadlineMs);
+    QCOMPARE(s.content.maxBodyBytes, maxBodyBytes);
+}
+
 void TestServices::helpListsEveryOption()
 {
     const DeploymentSettings s = DeploymentSettings::fromCommandLine(
@@ -244,7 +283,8 @@ void TestServices::helpListsEveryOption()
     const DeploymentSettings help
         = DeploymentSettings::fromCommandLine({ "quilloras", "--help" }, QProcessEnvironment(), "/x");
     QVERIFY(help.helpRequested);
-    for (const char* option : { "--site", "--api-base", "--dictionary-base", "--timeout", "--screenshot", "--size" })
+    for (const char* option : { "--site", "--api-base", "--dictionary-base", "--timeout", "--deadline",
+             "--max-body-mb", "--screenshot", "--size" })
         QVERIFY2(help.helpText.contains(QLatin1String(option)), option);
 }
 

@@ -72,6 +72,12 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
         QStringLiteral("Time limit of one request in seconds, default 30 (env QUILLORAS_TIMEOUT)."),
         QStringLiteral("seconds"));
+    const QCommandLineOption deadlineOption(QStringLiteral("deadline"),
+        QStringLiteral("Time limit of a whole request, redirects included, in seconds, default 120 "
+                       "(env QUILLORAS_DEADLINE)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption maxBodyOption(QStringLiteral("max-body-mb"),
+        QStringLiteral("Largest answer read, in MiB, default 512 (env QUILLORAS_MAX_BODY_MB)."), QStringLiteral("MiB"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(
@@ -81,7 +87,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "(exit status 0 found, 1 none found, 2 the dictionary cannot be read)."),
         QStringLiteral("word"));
     parser.addOptions(
-        { siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption, lookupOption });
+        { siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption, screenshotOption,
+            sizeOption, lookupOption });
     result.helpText = parser.helpText();
 
     if (!parser.parse(args)) {
@@ -121,18 +128,37 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     if (parser.isSet(lookupOption))
         result.lookupWord = parser.value(lookupOption);
 
-    bool timeoutGiven = false;
-    const QString timeoutText = pick(timeoutOption, "QUILLORAS_TIMEOUT", QString(), &timeoutGiven);
-    if (timeoutGiven) {
+    // A positive number no larger than `largest`, or the error text of the setting.
+    auto positiveNumber = [&](const QCommandLineOption& option, const char* variable, double largest,
+                              const QString& what, double* value) {
+        bool given = false;
+        const QString text = pick(option, variable, QString(), &given);
+        if (!given)
+            return true;
         bool ok = false;
-        const double seconds = timeoutText.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 24 * 3600) {
-            result.errorText
-                = QStringLiteral("Invalid time limit: \"%1\" (a number of seconds is expected)").arg(timeoutText);
-            return result;
+        const double number = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(number) || number <= 0 || number > largest) {
+            result.errorText = QStringLiteral("Invalid %1: \"%2\"").arg(what, text);
+            return false;
         }
-        result.content.requestTimeoutMs = int(std::lround(seconds * 1000));
-    }
+        *value = number;
+        return true;
+    };
+    double seconds = result.content.requestTimeoutMs / 1000.0;
+    if (!positiveNumber(timeoutOption, "QUILLORAS_TIMEOUT", 24 * 3600,
+            QStringLiteral("time limit (a number of seconds is expected)"), &seconds))
+        return result;
+    result.content.requestTimeoutMs = int(std::lround(seconds * 1000));
+    double deadline = result.content.requestDeadlineMs / 1000.0;
+    if (!positiveNumber(deadlineOption, "QUILLORAS_DEADLINE", 24 * 3600,
+            QStringLiteral("request deadline (a number of seconds is expected)"), &deadline))
+        return result;
+    result.content.requestDeadlineMs = int(std::lround(deadline * 1000));
+    double maxBodyMb = double(result.content.maxBodyBytes) / (1024 * 1024);
+    if (!positiveNumber(maxBodyOption, "QUILLORAS_MAX_BODY_MB", 64 * 1024,
+            QStringLiteral("largest answer (a number of MiB is expected)"), &maxBodyMb))
+        return result;
+    result.content.maxBodyBytes = qint64(std::llround(maxBodyMb * 1024 * 1024));
 
     if (parser.isSet(screenshotOption))
         result.screenshotFile = QFileInfo(parser.value(screenshotOption)).absoluteFilePath();

@@ -14,6 +14,8 @@
 //   --timeout <seconds>         QUILLORAS_TIMEOUT          time limit of one request (default 30)
 //   --screenshot <file>         (command line only)        save the first frames to a PNG and quit
 //   --size <WxH>                (command line only)        initial window size
+//   --deadline <seconds>        QUILLORAS_DEADLINE         time limit of a whole request (default 120)
+//   --max-body-mb <MiB>         QUILLORAS_MAX_BODY_MB      largest answer read (default 512)
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
