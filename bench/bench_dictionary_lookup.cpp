@@ -26,7 +26,10 @@
 #include <functional>
 #include <sqlite3.h>
 
+#include "bench_support.h"
+
 namespace {
+using namespace bench;
 
 // A distinct Devanagari headword for every number: consonant-vowel syllables as its digits.
 QString headword(int n)
@@ -42,12 +45,6 @@ QString headword(int n)
         rest /= base;
     } while (rest > 0);
     return word + QStringLiteral("म्");
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // The median time, in milliseconds, of run(word) over the words.

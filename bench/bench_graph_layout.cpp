@@ -19,7 +19,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
+using namespace bench;
 constexpr int wordCount = 300;
 constexpr int rounds = 200;
 
@@ -52,11 +55,6 @@ AnalysisList verse()
     return list;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

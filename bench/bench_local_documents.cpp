@@ -22,31 +22,14 @@
 #include <simdjson.h>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
+using namespace bench;
 
 constexpr int rounds = 7;
 constexpr double mb = 1024.0 * 1024.0;
 using namespace SyntheticDocuments;
-
-// Memory figures of this process from /proc/self/status, in kB.
-qint64 statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the current one (Linux: clear_refs 5).
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
 // Peak extra resident memory (MB) while `run` executes the first time.
 double peakExtraMb(const std::function<void()>& run)

@@ -22,7 +22,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
+using namespace bench;
 
 int bareWindow(int argc, char* argv[])
 {
@@ -72,12 +75,6 @@ double timeToFirstFrame(const QString& program, const QStringList& arguments)
     const double ms = timer.nsecsElapsed() / 1e6;
     process.waitForFinished(20000);
     return ms;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -38,7 +38,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
+using namespace bench;
 
 constexpr int words = 300;
 constexpr int measuredRounds = 15;
@@ -74,29 +77,6 @@ QByteArray booksJson()
 {
     return "[{\"book\":\"" + bookName.toUtf8() + "\",\"part1\":[{\"part\":\"\",\"part2\":[{\"part\":\"\",\"chapters\":"
                                                  "[\"1\"]}]}]}]\n";
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-template <typename Done> bool spinUntil(Done done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QQuickItem* findByName(QQuickItem* item, const QString& name)

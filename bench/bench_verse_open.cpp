@@ -59,7 +59,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
+using namespace bench;
 
 constexpr double mb = 1024.0 * 1024.0;
 using namespace SyntheticDocuments;
@@ -75,49 +78,6 @@ QByteArray booksJson()
         chaptersText += (c > 1 ? ",\"" : "\"") + QByteArray::number(c) + "\"";
     return "[{\"book\":\"" + bookName.toUtf8() + "\",\"part1\":[{\"part\":\"\",\"part2\":[{\"part\":\"\",\"chapters\":["
         + chaptersText + "]}]}]}]\n";
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Runs the event loop until `done` holds (checked after every event batch) or `ms` pass.
-template <typename Done> bool spinUntil(Done done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Memory figures of this process from /proc/self/status, in kB.
-qint64 statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Resets the peak resident size to the current one (Linux: clear_refs 5).
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 // The grid inside the view, when the table is there.
