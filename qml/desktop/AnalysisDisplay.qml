@@ -48,19 +48,23 @@ Item {
         horizontalAlignment: Text.AlignHCenter
     }
 
-    // Made anew at the end of every load, so the divider starts again at the middle; a position
-    // the user sets stays until then, whatever the window does.
+    // Made at the first analysis shown and then kept: a new verse refills the same table and graph
+    // instead of building them again. Shown only while the analysis held is the chosen verse's; each
+    // new analysis puts the divider back at the middle, and a position the user sets stays until
+    // then, whatever the window does.
     Loader {
         id: splitLoader
         objectName: "analysisSplit"
         anchors.fill: parent
-        active: display.state_ === "analysis"
+        active: false
+        visible: display.state_ === "analysis"
+        onVisibleChanged: if (visible) active = true
+        Component.onCompleted: if (visible) active = true
         sourceComponent: SplitView {
             id: split
             orientation: Qt.Vertical
 
-            // Two equal halves, whatever the window does, until the user drags the divider; the
-            // position the user sets then stays until the next load.
+            // Two equal halves, whatever the window does, until the user drags the divider.
             property bool _userPlaced: false
             function _halve() {
                 if (_userPlaced || height <= 0)
@@ -70,6 +74,13 @@ Item {
             onHeightChanged: _halve()
             onResizingChanged: if (resizing) _userPlaced = true
             Component.onCompleted: _halve()
+            Connections {
+                target: AnalysisProvider
+                function onAnalysisChanged() {
+                    split._userPlaced = false;
+                    split._halve();
+                }
+            }
 
             SATable {
                 id: table

@@ -247,7 +247,7 @@ TestCase {
         const notice = item("analysisFailed");
         tryCompare(notice, "visible", true);
         verify(notice.text.startsWith("The analysis of this verse could not be loaded\nError: "), notice.text);
-        compare(findChild(win.contentItem, "analysisGrid"), null);
+        compare(item("analysisSplit").visible, false); // no words of another verse
         compare(item("noAnalysis").visible, false);
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
 
@@ -266,7 +266,7 @@ TestCase {
         compare(UIStateProvider.hasSelectedSlokaNo, false);
         tryCompare(item("noAnalysis"), "visible", true);
         compare(item("analysisFailed").visible, false);
-        compare(findChild(win.contentItem, "analysisGrid"), null);
+        compare(item("analysisSplit").visible, false); // no words of another verse
     }
 
     // The first item below `parent` (popups' items included) whose text is `text` and that can be clicked.
