@@ -19,6 +19,7 @@
 #include "shell/service_registry.h"
 #include "state/analysis_provider.h"
 #include "state/cookie_store.h"
+#include "state/current_location.h"
 #include "state/ui_state_provider.h"
 #include "table/column_sizer.h"
 
@@ -174,6 +175,14 @@ int main(int argc, char** argv)
     AnalysisProvider* provider = registry.analysisProvider();
     UIStateProvider* uiState = registry.uiState();
 
+    // The verse is chosen as the verse panel chooses it, so the display shows its table.
+    CurrentLocation* location = registry.location();
+    location->setCurrentBook(bookName);
+    location->setCurrentPart(QString());
+    location->setCurrentSection(QString());
+    location->setCurrentChapter(QStringLiteral("1"));
+    location->setCurrentSlokaNo(QStringLiteral("1"));
+    uiState->selectSloka(QStringLiteral("1"));
     provider->loadAnalysis(bookName, QString(), QString(), QStringLiteral("1"), QStringLiteral("1"));
     if (!spinUntil([&] { return !provider->isLoading(); }, 30000) || !provider->analysis()
         || provider->analysis()->size() != words)
