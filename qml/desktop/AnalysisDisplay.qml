@@ -60,38 +60,6 @@ Item {
         visible: display.state_ === "analysis"
         onVisibleChanged: if (visible) active = true
         Component.onCompleted: if (visible) active = true
-        sourceComponent: SplitView {
-            id: split
-            orientation: Qt.Vertical
-
-            // Two equal halves, whatever the window does, until the user drags the divider.
-            property bool _userPlaced: false
-            function _halve() {
-                if (_userPlaced || height <= 0)
-                    return;
-                table.SplitView.preferredHeight = height / 2;
-            }
-            onHeightChanged: _halve()
-            onResizingChanged: if (resizing) _userPlaced = true
-            Component.onCompleted: _halve()
-            Connections {
-                target: AnalysisProvider
-                function onAnalysisChanged() {
-                    split._userPlaced = false;
-                    split._halve();
-                }
-            }
-
-            SATable {
-                id: table
-                objectName: "saTable"
-                clip: true
-            }
-            GraphDisplayWidget {
-                objectName: "graphDisplay"
-                SplitView.fillHeight: true
-                clip: true
-            }
-        }
+        source: Qt.resolvedUrl("AnalysisSplit.qml")
     }
 }

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Quilloras
+import Quilloras.Core
+
+// The analysis table above the graph area, in a vertical split. Loaded by the analysis display at
+// the first analysis it shows (so a start without a verse never loads the table, its dialogs or the
+// graph), then kept and refilled for every new verse.
+SplitView {
+    id: split
+    orientation: Qt.Vertical
+
+    // Two equal halves, whatever the window does, until the user drags the divider.
+    property bool _userPlaced: false
+    function _halve() {
+        if (_userPlaced || height <= 0)
+            return;
+        table.SplitView.preferredHeight = height / 2;
+    }
+    onHeightChanged: _halve()
+    onResizingChanged: if (resizing) _userPlaced = true
+    Component.onCompleted: _halve()
+    Connections {
+        target: AnalysisProvider
+        function onAnalysisChanged() {
+            split._userPlaced = false;
+            split._halve();
+        }
+    }
+
+    SATable {
+        id: table
+        objectName: "saTable"
+        clip: true
+    }
+    GraphDisplayWidget {
+        objectName: "graphDisplay"
+        SplitView.fillHeight: true
+        clip: true
+    }
+}
