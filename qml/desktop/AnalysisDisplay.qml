@@ -23,10 +23,19 @@ Item {
     readonly property bool _failed: UIStateProvider.hasSelectedSlokaNo && AnalysisProvider.analysisError !== ""
     readonly property string state_: _loading ? "loading" : _heldIsChosen ? "analysis" : _failed ? "failed" : "empty"
 
+    // The progress indicator appears once a load has taken 250 ms: a quicker load shows its table
+    // without a flash of the indicator, and without the indicator's animation frames slowing it.
+    property bool _slowLoad: false
+    Timer {
+        interval: 250
+        running: display._loading
+        onTriggered: display._slowLoad = true
+    }
+    on_LoadingChanged: if (!_loading) _slowLoad = false
     BusyIndicator {
         objectName: "analysisSpinner"
         anchors.centerIn: parent
-        visible: display.state_ === "loading"
+        visible: display.state_ === "loading" && display._slowLoad
         running: visible
     }
 

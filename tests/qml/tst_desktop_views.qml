@@ -20,6 +20,8 @@ TestCase {
     Component { id: workspaceComponent; SplitScreenDesktop { width: 1000; height: 600 } }
     Component { id: leftMenuComponent; LeftNavigationMenu { width: 300; height: 500 } }
     Component { id: rightMenuComponent; RightNavigationMenu { width: 300; height: 500 } }
+    Component { id: analysisDisplayComponent; AnalysisDisplay { width: 600; height: 400 } }
+    SignalSpy { id: spinnerShown; signalName: "visibleChanged" }
 
     function _all(item, predicate, out) {
         if (!item)
@@ -120,6 +122,27 @@ TestCase {
 
     // An absent choice is not an empty one: a chapter and a verse with empty identifiers are not
     // marked before they are chosen, and are once they are.
+    // The analysis spinner appears only when a load takes a while: a quick load shows no flash of it.
+    function test_analysisSpinnerOnlyForSlowLoads() {
+        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
+        const spinner = findChild(display, "analysisSpinner");
+        spinnerShown.target = spinner;
+        spinnerShown.clear();
+        AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", "1");
+        tryCompare(AnalysisProvider, "isLoading", false, 5000);
+        compare(spinnerShown.count, 0);
+
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 500, "", 900);
+        AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", "2");
+        verify(AnalysisProvider.isLoading);
+        wait(120);
+        compare(spinner.visible, false);
+        tryCompare(spinner, "visible", true, 1000);
+        tryCompare(AnalysisProvider, "isLoading", false, 5000);
+        compare(spinner.visible, false);
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+    }
+
     function test_emptyIdentifiersAreNotChosenBeforehand() {
         TestServer.setRoute("/books/data/books/books.json", 200, JSON.stringify([
             { book: "Blank", part1: [{ part: "", part2: [{ part: "", chapters: ["", "2"] }] }] }]));
