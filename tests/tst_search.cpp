@@ -1,15 +1,20 @@
 // Search across the library: the index built by tools/build_search_index.py over a tiny fixture
 // library (tests/data/search_library), and the reader's queries against it.
 
+#include "content/api_client.h"
 #include "content/content_error.h"
+#include "loopback_server.h"
 #include "search/library_index.h"
+#include "search/library_search.h"
 #include "search/search_query.h"
+#include "wait_for_result.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -44,6 +49,23 @@ QStringList summary(const QList<SearchHit>& hits)
     for (const SearchHit& hit : hits)
         lines << hit.book + u'/' + hit.slokano + u'/' + hit.word;
     return lines;
+}
+
+// A folder site: books/data/books below `root`, with the fixture library's books.json.
+QString makeFolderSite(const QString& root)
+{
+    const QString books = root + QStringLiteral("/books/data/books");
+    QDir().mkpath(books);
+    QFile::copy(fixtureLibrary() + QStringLiteral("/books.json"), books + QStringLiteral("/books.json"));
+    return books;
+}
+
+QStringList words(SearchResultModel* results)
+{
+    QStringList found;
+    for (int row = 0; row < results->rowCount(); ++row)
+        found << results->data(results->index(row), SearchResultModel::WordRole).toString();
+    return found;
 }
 
 } // namespace
@@ -215,6 +237,125 @@ private slots:
             QCOMPARE(error.text(),
                 QStringLiteral("Exception: ") + LibraryIndex::unreadableMessage(path, QStringLiteral("it is not a search index")));
         }
+    }
+
+    // An http(s) site's index is fetched once into the cache and asked again with its validators.
+    void anHttpSiteIndexIsKeptAndRevalidated()
+    {
+        LoopbackServer server;
+        const QString route = QStringLiteral("/books/data/books/search.sqlite");
+        const QByteArray index = readFile(_indexPath);
+        const LoopbackServer::Headers validators { { "ETag", "\"v1\"" },
+            { "Last-Modified", "Wed, 16 Dec 2026 10:00:00 GMT" } };
+        server.setRoute(route, 200, index, validators);
+        QStringList shown;
+        ContentSettings settings;
+        settings.siteOrigin = server.baseUrl();
+        ApiClient client([&shown](const QString& address) { shown << address; }, settings);
+        QTemporaryDir cache;
+        const QString cacheFile = LibrarySearch::cacheFileFor(cache.path(), settings.siteOrigin);
+
+        auto first = waitForResult(client.fetchSearchIndex(cacheFile));
+        QVERIFY2(first.ok(), qPrintable(first.error));
+        QCOMPARE(*first.value, cacheFile);
+        QCOMPARE(readFile(cacheFile), index);
+        QCOMPARE(shown, QStringList { server.baseUrl() + route });
+        QVERIFY(!server.requests().last().hasHeader("If-None-Match"));
+
+        // Unchanged: 304, the copy stays; the request carried both validators.
+        server.setRoute(route, 304, QByteArray());
+        auto unchanged = waitForResult(client.fetchSearchIndex(cacheFile));
+        QVERIFY2(unchanged.ok(), qPrintable(unchanged.error));
+        QCOMPARE(*unchanged.value, cacheFile);
+        QCOMPARE(readFile(cacheFile), index);
+        QCOMPARE(server.requests().last().header("If-None-Match"), QByteArray("\"v1\""));
+        QCOMPARE(server.requests().last().header("If-Modified-Since"), QByteArray("Wed, 16 Dec 2026 10:00:00 GMT"));
+
+        // Changed: the new index replaces the copy, with its own validator.
+        const QByteArray changed = index + QByteArray("x");
+        server.setRoute(route, 200, changed, { { "ETag", "\"v2\"" } });
+        QVERIFY(waitForResult(client.fetchSearchIndex(cacheFile)).ok());
+        QCOMPARE(readFile(cacheFile), changed);
+
+        // The site fails: the copy is used; the site has no index any more: there is none.
+        server.setRoute(route, 500, QByteArray("down"));
+        auto failing = waitForResult(client.fetchSearchIndex(cacheFile));
+        QVERIFY2(failing.ok(), qPrintable(failing.error));
+        QCOMPARE(*failing.value, cacheFile);
+        QCOMPARE(server.requests().last().header("If-None-Match"), QByteArray("\"v2\""));
+        server.setRoute(route, 404, QByteArray());
+        QCOMPARE(waitForResult(client.fetchSearchIndex(cacheFile)).value, QString());
+
+        // Without a copy, a failing site is a failure.
+        QTemporaryDir emptyCache;
+        server.setRoute(route, 500, QByteArray("down"));
+        const auto noCopy
+            = waitForResult(client.fetchSearchIndex(LibrarySearch::cacheFileFor(emptyCache.path(), settings.siteOrigin)));
+        QCOMPARE(noCopy.error, QStringLiteral("Exception: Failed to load search.sqlite: 500"));
+    }
+
+    void librarySearchFindsTheSiteIndex()
+    {
+        LoopbackServer server;
+        server.setRoute(QStringLiteral("/books/data/books/search.sqlite"), 200, readFile(_indexPath));
+        QTemporaryDir cache;
+        ContentSettings settings;
+        settings.siteOrigin = server.baseUrl();
+        ApiClient client({}, settings);
+        LibrarySearch search(&client, cache.path());
+        search.search(QStringLiteral("dharma"), false);
+        QVERIFY(search.isLoading());
+        QTRY_VERIFY(!search.isLoading());
+        QCOMPARE(words(search.results()), QStringList { QStringLiteral("धर्मक्षेत्रे") });
+        QCOMPARE(search.message(), QString());
+        QCOMPARE(search.results()->data(search.results()->index(0), SearchResultModel::PlaceRole).toString(),
+            QStringLiteral("Gita · 1.1"));
+
+        // Later queries use the index found: no second request.
+        const int requests = server.requestCount();
+        search.search(QStringLiteral("raama"), true);
+        QCOMPARE(search.message(), LibrarySearch::nothingFoundMessage);
+        search.search(QStringLiteral("rAma"), true);
+        QCOMPARE(words(search.results()).size(), 3);
+        search.search(QString(), false);
+        QCOMPARE(words(search.results()), QStringList {});
+        QCOMPARE(search.message(), QString());
+        QCOMPARE(server.requestCount(), requests);
+    }
+
+    void aFolderSiteWithoutAnIndexHasNoSearch()
+    {
+        QTemporaryDir site;
+        const QString books = makeFolderSite(site.path());
+        ContentSettings settings;
+        settings.siteOrigin = site.path();
+        ApiClient client({}, settings);
+        QTemporaryDir cache;
+        {
+            LibrarySearch search(&client, cache.path());
+            search.search(QStringLiteral("dharma"), false);
+            QTRY_VERIFY(!search.isLoading());
+            QVERIFY(search.unavailable());
+            QCOMPARE(search.message(), LibrarySearch::unavailableMessage);
+            QCOMPARE(search.results()->rowCount(), 0);
+        }
+        // Its own index beside books.json.
+        QVERIFY(QFile::copy(_indexPath, books + QStringLiteral("/search.sqlite")));
+        {
+            LibrarySearch search(&client, cache.path());
+            search.search(QStringLiteral("dharma"), false);
+            QTRY_VERIFY(!search.isLoading());
+            QVERIFY(!search.unavailable());
+            QCOMPARE(words(search.results()), QStringList { QStringLiteral("धर्मक्षेत्रे") });
+        }
+        // The index the build made for a folder that has none (the bundled library).
+        QVERIFY(QFile::remove(books + QStringLiteral("/search.sqlite")));
+        settings.searchIndexFile = _indexPath;
+        ApiClient bundled({}, settings);
+        LibrarySearch search(&bundled, cache.path());
+        search.search(QStringLiteral("field"), false);
+        QTRY_VERIFY(!search.isLoading());
+        QCOMPARE(words(search.results()), QStringList { QStringLiteral("धर्मक्षेत्रे") });
     }
 };
 

@@ -60,6 +60,15 @@ public:
         QString book, QString part, QString section, QString chapter, QString slokano);
     QCoro::Task<QList<JsonValue>> getDictionaryData(QString word);
 
+    // The library's search index ("search.sqlite" beside books.json) as a file to open; "" when the
+    // site has none (no such file, status 404 or 410). A folder site: its own file, nothing is read.
+    // An http(s) site: fetched into cacheFile, asking with the validators of the copy already there
+    // (If-None-Match, If-Modified-Since; kept in cacheFile + ".validators") so that an unchanged index
+    // is not fetched again (status 304). When the site cannot be reached or fails, the copy there is
+    // used; without a copy the failure is passed on.
+    QCoro::Task<QString> fetchSearchIndex(QString cacheFile);
+    static inline const QString searchIndexName = QStringLiteral("search.sqlite");
+
     // Failure texts (after "Exception: ") of the client's own failures besides the status messages
     // and the limits (RequestLimits, SiteFolder).
     static QString noHostMessage(const QString& address); // platform form, no "Exception: "
@@ -77,11 +86,14 @@ private:
         bool missing = false; // a folder origin's file that cannot exist: answers like status 404
         QString siteFolder; // a folder origin: the folder, and the file to read below it
         QString file;
+        QList<std::pair<QByteArray, QByteArray>> headers; // request headers (only the index's validators)
     };
     struct Answer {
         int status = 0; // 0 when the transfer failed
         QByteArray body; // the body of a 200 answer; the buffer goes back to _memory after use
         std::optional<ContentError> failure; // a transfer that failed (network, limits)
+        QByteArray etag; // the answer's validators
+        QByteArray lastModified;
     };
 
     Target _localTarget(const QStringList& levels, const QString& fileName) const;
