@@ -21,6 +21,7 @@ complete; the same library gives a byte-identical file.
 Usage: build_search_index.py LIBRARY_FOLDER [-o OUT.sqlite]   (default LIBRARY_FOLDER/search.sqlite)
 """
 
+import functools
 import json
 import os
 import sqlite3
@@ -78,6 +79,7 @@ def normalised_key(text):
     return unicodedata.normalize("NFC", text).strip()
 
 
+@functools.lru_cache(maxsize=1 << 16)
 def latin_folding(text):
     """Devanagari in IAST without diacritics, lower case; other letters lose their marks."""
     out = []
@@ -144,14 +146,11 @@ def level_is_missing(name):
 class Library:
     def __init__(self, root):
         self.root = root
-        self._documents = {}
         self.warnings = []
 
     def document(self, folder, name):
         """The JSON array in folder/name, or [] (with a warning) when missing or not an array."""
         path = os.path.join(self.root, *folder, name)
-        if path in self._documents:
-            return self._documents[path]
         value = []
         try:
             with open(path, "rb") as f:
@@ -164,7 +163,6 @@ class Library:
             pass
         except (OSError, UnicodeDecodeError, ValueError) as error:
             self.warnings.append(f"{path}: cannot be read ({error}); skipped")
-        self._documents[path] = value
         return value
 
 
@@ -224,7 +222,10 @@ def collect(library):
         raise ValueError(f"{os.path.join(library.root, 'books.json')} cannot be read ({error})") from error
     if not isinstance(books, list):
         raise ValueError(f"{os.path.join(library.root, 'books.json')} is not a list of books")
-    grouped_cache = {}
+    # The documents of the folder last read: groups of one folder usually follow each other, and only
+    # one folder's documents are held at a time.
+    held_folder = None
+    verses = analyses = None
     for book in books:
         if not isinstance(book, dict) or not isinstance(book.get("book"), str):
             continue
@@ -239,11 +240,11 @@ def collect(library):
                     continue
                 group_name = group.get("part") if isinstance(group.get("part"), str) else ""
                 folder = [name] + [level for level in (part_name, group_name) if not level_is_missing(level)]
-                verses = library.document(folder, "slokas.json")
-                key = tuple(folder)
-                if key not in grouped_cache:
-                    grouped_cache[key] = analyses_by_verse(library.document(folder, "analysis.json"))
-                analyses = grouped_cache[key]
+                if folder != held_folder:
+                    verses = analyses = None
+                    verses = library.document(folder, "slokas.json")
+                    analyses = analyses_by_verse(library.document(folder, "analysis.json"))
+                    held_folder = folder
                 place = ("null", "null") if flat else (part_name, group_name)
                 for chapter in group.get("chapters") or []:
                     if not isinstance(chapter, str):
