@@ -41,8 +41,8 @@ const QStringList latinConsonants { "k", "kh", "g", "gh", "c", "ch", "j", "jh", 
 const QStringList latinVowels { "a", "ā", "i", "ī", "u", "ū", "e", "o", "ṛ" };
 const QStringList endings { "ः", "म्", "ेन", "स्य", "े", "ाः", "ान्", "ेषु" };
 const QStringList latinEndings { "aḥ", "am", "ena", "asya", "e", "āḥ", "ān", "eṣu" };
-const QStringList english { "king", "river", "field", "battle", "teacher", "sky", "mind", "truth", "forest",
-    "chariot", "sun", "moon", "word", "friend", "duty", "fire", "water", "house", "path", "heart" };
+const QStringList english { "king", "river", "field", "battle", "teacher", "sky", "mind", "truth", "forest", "chariot",
+    "sun", "moon", "word", "friend", "duty", "fire", "water", "house", "path", "heart" };
 
 // A distinct stem for every number, in Devanagari and in IAST: consonant-vowel syllables.
 QString stem(int n, bool latin = false)
@@ -81,10 +81,7 @@ int pickStem(QRandomGenerator& random)
     return int(stemCount * r * r * r);
 }
 
-QByteArray quoted(const QString& text)
-{
-    return '"' + text.toUtf8() + '"';
-}
+QByteArray quoted(const QString& text) { return '"' + text.toUtf8() + '"'; }
 
 struct Generated {
     qint64 jsonBytes = 0;
@@ -107,7 +104,8 @@ Generated generateLibrary(const QString& root, int verses)
     QByteArray booksJson = "[";
     for (int b = 0; b < books; ++b) {
         const QString book = QStringLiteral("Book %1").arg(b + 1);
-        booksJson += (b ? "," : "") + QByteArray("{\"book\":") + quoted(book) + ",\"part1\":[{\"part\":\"Part 1\",\"part2\":[";
+        booksJson += (b ? "," : "") + QByteArray("{\"book\":") + quoted(book)
+            + ",\"part1\":[{\"part\":\"Part 1\",\"part2\":[";
         for (int s = 0; s < sections; ++s) {
             const QString section = QStringLiteral("Section %1").arg(s + 1);
             booksJson += (s ? "," : "") + QByteArray("{\"part\":") + quoted(section) + ",\"chapters\":[";
@@ -135,8 +133,8 @@ Generated generateLibrary(const QString& root, int verses)
                             + ",\"kaaraka_sambandha\":\"कर्ता," + anvaya
                             + "\",\"possible_relations\":\"-\",\"samAsa\":\"-\",\"prayoga\":\"-\",\"sarvanAma\":\"-\","
                               "\"name_classification\":\"-\",\"hindi_meaning\":"
-                            + quoted(stem(stemNo) + QStringLiteral(" का"))
-                            + ",\"english_meaning\":" + quoted(english[stemNo % english.size()] + u' '
+                            + quoted(stem(stemNo) + QStringLiteral(" का")) + ",\"english_meaning\":"
+                            + quoted(english[stemNo % english.size()] + u' '
                                 + english[(stemNo / english.size()) % english.size()])
                             + "}";
                     }

@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -121,14 +121,16 @@ private slots:
         QTest::newRow("with zwj") << QStringLiteral("धर्म\u200Dक्षेत्रे") << field;
         QTest::newRow("prefix while typing") << QStringLiteral("dharmak") << field;
         QTest::newRow("english meaning") << QStringLiteral("Field") << field;
-        QTest::newRow("two words, both needed") << QStringLiteral("in kuru") << QStringList { QStringLiteral("Gita/1/कुरुक्षेत्रे") };
+        QTest::newRow("two words, both needed")
+            << QStringLiteral("in kuru") << QStringList { QStringLiteral("Gita/1/कुरुक्षेत्रे") };
         // Words that differ only by a vowel sign or a virama are different words.
         QTest::newRow("vowel sign") << QStringLiteral("रामः")
                                     << QStringList { QStringLiteral("Gita/1/रामः"), QStringLiteral("Epic/1/रामः") };
-        QTest::newRow("without the vowel sign") << QStringLiteral("रमः") << QStringList { QStringLiteral("Gita/1/रमः") };
+        QTest::newRow("without the vowel sign")
+            << QStringLiteral("रमः") << QStringList { QStringLiteral("Gita/1/रमः") };
         QTest::newRow("virama") << QStringLiteral("तत्") << QStringList { QStringLiteral("Gita/1/तत्") };
-        QTest::newRow("latin folding of a virama") << QStringLiteral("tat")
-                                                   << QStringList { QStringLiteral("Gita/1/तत्"), QStringLiteral("Gita/1/तत") };
+        QTest::newRow("latin folding of a virama")
+            << QStringLiteral("tat") << QStringList { QStringLiteral("Gita/1/तत्"), QStringLiteral("Gita/1/तत") };
         // A verse without an analysis is found by the words of its lines.
         QTest::newRow("line word") << QStringLiteral("vanam") << QStringList { QStringLiteral("Epic/1/वनम्") };
         QTest::newRow("no such word") << QStringLiteral("kurukshetra-x") << QStringList {};
@@ -178,7 +180,8 @@ private slots:
                                            << QStringList { QStringLiteral("Gita/1/रामः"), QStringLiteral("Gita/1/रमः"),
                                                   QStringLiteral("Gita/2/रामेण") };
         QTest::newRow("one of its forms") << QStringLiteral("रामेण") << rama;
-        QTest::newRow("a stem that differs by a vowel sign") << QStringLiteral("रम") << QStringList { QStringLiteral("Gita/1/रमः") };
+        QTest::newRow("a stem that differs by a vowel sign")
+            << QStringLiteral("रम") << QStringList { QStringLiteral("Gita/1/रमः") };
         QTest::newRow("a stem is not a prefix") << QStringLiteral("रा") << QStringList {};
         QTest::newRow("virama in the stem") << QStringLiteral("तद्") << QStringList { QStringLiteral("Gita/1/तत्") };
     }
@@ -197,8 +200,8 @@ private slots:
         QCOMPARE(QStringList({ hit.book, hit.part, hit.section, hit.chapter, hit.slokano }),
             QStringList({ "Gita", "null", "null", "1", "1" }));
         QCOMPARE(hit.lineNumber, 0);
-        QCOMPARE(QStringList({ hit.lineBefore, hit.lineMatch, hit.lineAfter }),
-            QStringList({ "धर्मक्षेत्रे ", "कुरुक्षेत्रे", "" }));
+        QCOMPARE(
+            QStringList({ hit.lineBefore, hit.lineMatch, hit.lineAfter }), QStringList({ "धर्मक्षेत्रे ", "कुरुक्षेत्रे", "" }));
         QCOMPARE(hit.stem, QStringLiteral("कुरुक्षेत्र"));
         QCOMPARE(hit.meaning, QStringLiteral("in Kurukshetra"));
 
@@ -235,7 +238,8 @@ private slots:
             QFAIL("a file that is not an index was opened");
         } catch (const ContentError& error) {
             QCOMPARE(error.text(),
-                QStringLiteral("Exception: ") + LibraryIndex::unreadableMessage(path, QStringLiteral("it is not a search index")));
+                QStringLiteral("Exception: ")
+                    + LibraryIndex::unreadableMessage(path, QStringLiteral("it is not a search index")));
         }
     }
 
@@ -289,8 +293,8 @@ private slots:
         // Without a copy, a failing site is a failure.
         QTemporaryDir emptyCache;
         server.setRoute(route, 500, QByteArray("down"));
-        const auto noCopy
-            = waitForResult(client.fetchSearchIndex(LibrarySearch::cacheFileFor(emptyCache.path(), settings.siteOrigin)));
+        const auto noCopy = waitForResult(
+            client.fetchSearchIndex(LibrarySearch::cacheFileFor(emptyCache.path(), settings.siteOrigin)));
         QCOMPARE(noCopy.error, QStringLiteral("Exception: Failed to load search.sqlite: 500"));
     }
 

@@ -23,7 +23,8 @@ LibrarySearch::~LibrarySearch() = default;
 QString LibrarySearch::cacheFileFor(const QString& cacheFolder, const QString& siteOrigin)
 {
     const QByteArray name = QCryptographicHash::hash(siteOrigin.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(cacheFolder).filePath(QStringLiteral("search/") + QString::fromLatin1(name) + QStringLiteral(".sqlite"));
+    return QDir(cacheFolder)
+        .filePath(QStringLiteral("search/") + QString::fromLatin1(name) + QStringLiteral(".sqlite"));
 }
 
 void LibrarySearch::prepare()

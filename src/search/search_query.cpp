@@ -2,10 +2,7 @@
 
 namespace {
 
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark();
-}
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
 
 } // namespace
 

@@ -1,9 +1,6 @@
 #include "search_result_model.h"
 
-int SearchResultModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_hits.size());
-}
+int SearchResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_hits.size()); }
 
 QString SearchResultModel::placeOf(const SearchHit& hit)
 {
