@@ -9,7 +9,7 @@
 // common case while typing), an English meaning word and the forms of a stem. The floor beside it:
 // one bare FTS5 MATCH of a single word through a prepared statement.
 //
-// Usage: bench_search [verses]   (default 100000)
+// Usage: bench_search [verses]   (default 100000; BENCH_KEEP=1 keeps the generated library)
 // Last line: search_query_ms=<slowest kind's median> index_build_s=<build time>
 
 #include "search/library_index.h"
@@ -28,6 +28,7 @@
 #include <functional>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -190,11 +191,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int verses = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
     QTemporaryDir dir;
+    // BENCH_KEEP=1 keeps the generated library and its index for a closer look.
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("BENCH_KEEP"));
     const QString library = dir.filePath(QStringLiteral("books/data/books"));
 
     QElapsedTimer timer;
     timer.start();
     const Generated generated = generateLibrary(library, verses);
+    std::printf("library: %s\n", qPrintable(library));
     std::printf("generated %d verses, %d analysed words, %.1f MB of JSON in %.1f s\n", generated.verses,
         generated.verses * wordsPerVerse, generated.jsonBytes / 1e6, timer.nsecsElapsed() / 1e9);
 
@@ -209,9 +213,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const double buildSeconds = timer.nsecsElapsed() / 1e9;
+    // The tool's own processor time, beside the wall time that other work on the machine stretches.
+    rusage tool_usage {};
+    getrusage(RUSAGE_CHILDREN, &tool_usage);
+    const double cpuSeconds = tool_usage.ru_utime.tv_sec + tool_usage.ru_stime.tv_sec
+        + (tool_usage.ru_utime.tv_usec + tool_usage.ru_stime.tv_usec) / 1e6;
+    double load[1] = { 0 };
+    getloadavg(load, 1);
     const qint64 indexBytes = QFileInfo(indexFile).size();
-    std::printf("index: %.1f MB (%.0f%% of the JSON), built in %.1f s\n", indexBytes / 1e6,
-        100.0 * indexBytes / generated.jsonBytes, buildSeconds);
+    std::printf("index: %.1f MB (%.0f%% of the JSON), built in %.1f s (%.1f s of processor time; load "
+                "average %.1f)\n",
+        indexBytes / 1e6, 100.0 * indexBytes / generated.jsonBytes, buildSeconds, cpuSeconds, load[0]);
 
     timer.restart();
     LibraryIndex index(indexFile);

@@ -23,6 +23,7 @@ Usage: build_search_index.py LIBRARY_FOLDER [-o OUT.sqlite]   (default LIBRARY_F
 
 import functools
 import json
+import re
 import os
 import sqlite3
 import sys
@@ -73,50 +74,43 @@ _VIRAMA = "्"
 _NUKTA = "़"
 
 
+@functools.lru_cache(maxsize=1 << 18)
 def normalised_key(text):
     """The form in which keys are stored and compared (the dictionary's rule)."""
-    text = text.replace("\u200c", "").replace("\u200d", "")
-    return unicodedata.normalize("NFC", text).strip()
+    if "\u200c" in text or "\u200d" in text:
+        text = text.replace("\u200c", "").replace("\u200d", "")
+    if not unicodedata.is_normalized("NFC", text):
+        text = unicodedata.normalize("NFC", text)
+    return text.strip()
 
 
-@functools.lru_cache(maxsize=1 << 16)
+# A consonant (with its nukta) that no vowel sign or virama follows carries the inherent "a":
+# it is written out as the independent vowel, and then every character maps on its own.
+_INHERENT_A = re.compile("([\u0915-\u0939\u0958-\u095f]\u093c?)(?![\u093c-\u094d\u0962\u0963])")
+_LATIN = str.maketrans({
+    **_CONSONANTS, **_VOWELS, **_VOWEL_SIGNS, **_OTHERS, _VIRAMA: "", _NUKTA: "",
+    **{chr(0x0966 + digit): str(digit) for digit in range(10)},
+})
+
+
+@functools.lru_cache(maxsize=1 << 18)
 def latin_folding(text):
     """Devanagari in IAST without diacritics, lower case; other letters lose their marks."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if c in _CONSONANTS:
-            out.append(_CONSONANTS[c])
-            i += 1
-            while i < n and text[i] == _NUKTA:
-                i += 1
-            if i < n and text[i] in _VOWEL_SIGNS:
-                out.append(_VOWEL_SIGNS[text[i]])
-                i += 1
-            elif i < n and text[i] == _VIRAMA:
-                i += 1
-            else:
-                out.append("a")
-            continue
-        if c in _VOWELS:
-            out.append(_VOWELS[c])
-        elif c in _OTHERS:
-            out.append(_OTHERS[c])
-        elif "\u0966" <= c <= "\u096f":
-            out.append(str(ord(c) - 0x0966))
-        elif c not in (_NUKTA, _VIRAMA) and c not in _VOWEL_SIGNS:
-            out.append(c)
-        i += 1
-    decomposed = unicodedata.normalize("NFD", "".join(out))
+    folded = _INHERENT_A.sub("\\1अ", text).translate(_LATIN)
+    if folded.isascii():
+        return folded.lower()
+    decomposed = unicodedata.normalize("NFD", folded)
     return "".join(ch for ch in decomposed if not unicodedata.combining(ch)).lower()
 
 
+_DEVANAGARI = re.compile("[\u0900-\u097f]")
+
+
 def has_devanagari(text):
-    return any("\u0900" <= c <= "\u097f" for c in text)
+    return _DEVANAGARI.search(text) is not None
 
 
+@functools.lru_cache(maxsize=1 << 18)
 def keys_of(*texts):
     """The distinct keys of the texts, each with its Latin folding, as one indexed text."""
     keys = []
@@ -205,10 +199,11 @@ def string_of(element, key):
 
 
 def line_of(lines, *forms):
+    """The number of the first line (normalised) that holds one of the forms, tried in order."""
     for form in forms:
         if form:
             for number, line in enumerate(lines):
-                if form in normalised_key(line):
+                if form in line:
                     return number
     return 0
 
@@ -257,6 +252,7 @@ def collect(library):
 def word_rows(lines, analyses):
     """(line, word, sandhied, stem, meaning) for every word of the verse."""
     rows = []
+    keyed_lines = [normalised_key(line) for line in lines]
     for element in analyses:
         word = normalised_key(string_of(element, "word"))
         sandhied = normalised_key(string_of(element, "sandhied_word"))
@@ -268,7 +264,7 @@ def word_rows(lines, analyses):
         if meaning == "-":
             meaning = ""
         if word or sandhied or stem:
-            rows.append((line_of(lines, sandhied, word), word, sandhied, stem, meaning))
+            rows.append((line_of(keyed_lines, sandhied, word), word, sandhied, stem, meaning))
     if not analyses:
         for number, line in enumerate(lines):
             for token in normalised_key(line).split():
@@ -289,6 +285,7 @@ def write_index(output, rows):
             connection.execute("PRAGMA journal_mode = OFF")
             connection.execute("PRAGMA synchronous = OFF")
             connection.execute("PRAGMA page_size = 4096")
+            connection.execute("PRAGMA cache_size = -262144")  # 256 MiB: the full-text merges stay in memory
             connection.execute(f"PRAGMA user_version = {SCHEMA_VERSION}")
             connection.execute("BEGIN")
             for statement in SCHEMA_STATEMENTS:
