@@ -15,8 +15,9 @@
 // content API and the dictionary service. Every failure is a ContentError.
 //
 // Every request: the complete address is shown through showApiUrl first (also when the request then
-// fails at once), then one GET with no request headers of our own (Qt adds Host, Connection,
-// Accept-Encoding, Accept-Language and User-Agent), no cookies, redirects followed at most 5 times;
+// fails at once), then one GET with no request headers of our own besides the search index's
+// validators (Qt adds Host, Connection, Accept-Encoding, Accept-Language and User-Agent), no
+// cookies, redirects followed at most 5 times;
 // the limits of settings() (idle limit, overall deadline with the redirects, body cap; see
 // HttpTransfer); success only on status 200; the whole body read into one reused buffer, decoded
 // as UTF-8 JSON whatever charset is declared and validated whole; the top-level type checked.
