@@ -352,6 +352,14 @@ private slots:
             QVERIFY(!search.unavailable());
             QCOMPARE(words(search.results()), QStringList { QStringLiteral("धर्मक्षेत्रे") });
         }
+        // No site at all: nothing to search, nothing asked for.
+        {
+            ApiClient noSite({}, ContentSettings {});
+            LibrarySearch search(&noSite, cache.path());
+            search.search(QStringLiteral("dharma"), false);
+            QTRY_VERIFY(!search.isLoading());
+            QCOMPARE(search.message(), LibrarySearch::unavailableMessage);
+        }
         // The index the build made for a folder that has none (the bundled library).
         QVERIFY(QFile::remove(books + QStringLiteral("/search.sqlite")));
         settings.searchIndexFile = _indexPath;

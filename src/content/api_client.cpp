@@ -276,6 +276,8 @@ QCoro::Task<QList<JsonValue>> ApiClient::getDictionaryData(QString word)
 
 QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
 {
+    if (_settings.siteOrigin.isEmpty()) // no site: no library to search
+        co_return QString();
     Target target = _localTarget({}, searchIndexName);
     if (target.refusal || target.missing) {
         if (!target.address.isEmpty() && _showApiUrl)

@@ -62,7 +62,7 @@ public:
     QCoro::Task<QList<JsonValue>> getDictionaryData(QString word);
 
     // The library's search index ("search.sqlite" beside books.json) as a file to open; "" when the
-    // site has none (no such file, status 404 or 410). A folder site: its own file, nothing is read.
+    // site has none (no such file, status 404 or 410) or no site is set. A folder site: its own file, nothing is read.
     // An http(s) site: fetched into cacheFile, asking with the validators of the copy already there
     // (If-None-Match, If-Modified-Since; kept in cacheFile + ".validators") so that an unchanged index
     // is not fetched again (status 304). When the site cannot be reached or fails, the copy there is

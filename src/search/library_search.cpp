@@ -73,7 +73,7 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
             co_return;
         // A folder site without its own index may have one that the build made for it.
         const QString fallback = _client->settings().searchIndexFile;
-        if (file.isEmpty() && !fallback.isEmpty() && QFileInfo(fallback).isFile()
+        if (file.isEmpty() && !origin.isEmpty() && !fallback.isEmpty() && QFileInfo(fallback).isFile()
             && !origin.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
             file = fallback;
         if (!file.isEmpty())
