@@ -19,6 +19,8 @@ set_target_properties(quilloras PROPERTIES INSTALL_RPATH "")
 install(TARGETS quilloras RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/site/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/samples/site)
 install(FILES ${BUNDLED_DICTIONARY} DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/dictionary)
+# The installed library's search index lies beside its books.json, where a folder site's index is.
+install(FILES ${BUNDLED_SEARCH_INDEX} DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/samples/site/books/data/books)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/desktop.png ${CMAKE_SOURCE_DIR}/docs/mobile-books.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/screenshots)
 

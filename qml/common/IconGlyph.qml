@@ -2,7 +2,7 @@ import QtQuick
 
 // A small line icon drawn on a canvas (the style ships no icon set).
 // kind: "chevronLeft", "chevronRight", "expandMore", "expandLess", "book", "library",
-// "openBook", "eye", "eyeOff", "download", "copy", "close".
+// "openBook", "eye", "eyeOff", "download", "copy", "search", "close".
 Canvas {
     id: glyph
 
@@ -75,6 +75,11 @@ Canvas {
         case "copy":
             ctx.rect(8, 8, 12, 13);
             ctx.moveTo(5, 16); ctx.lineTo(4, 16); ctx.lineTo(4, 3); ctx.lineTo(15, 3); ctx.lineTo(15, 5);
+            break;
+        case "search":
+            ctx.moveTo(16, 10);
+            ctx.arc(10, 10, 6, 0, 2 * Math.PI);
+            ctx.moveTo(14.5, 14.5); ctx.lineTo(20, 20);
             break;
         case "close":
             ctx.moveTo(6, 6); ctx.lineTo(18, 18);

@@ -27,13 +27,17 @@ Pane {
         const loc = tree.locationOf(row);
         if (loc.chapter === undefined)
             return;
-        CurrentLocation.currentBook = loc.book;
-        CurrentLocation.currentPart = loc.part;
-        CurrentLocation.currentSection = loc.section;
-        CurrentLocation.currentChapter = loc.chapter;
+        openLocation(loc.book, loc.part, loc.section, loc.chapter);
+    }
+    // Opens a chapter by its place (also for a search result): the steps of a tap in the tree.
+    function openLocation(book, part, section, chapter) {
+        CurrentLocation.currentBook = book;
+        CurrentLocation.currentPart = part;
+        CurrentLocation.currentSection = section;
+        CurrentLocation.currentChapter = chapter;
         ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
                                    CurrentLocation.currentSection, CurrentLocation.currentChapter);
-        UIStateProvider.selectChapter(loc.chapter);
+        UIStateProvider.selectChapter(chapter);
         UIStateProvider.isRightCollapsed = false;
         UIStateProvider.isLeftCollapsed = true;
         refresh();

@@ -25,6 +25,13 @@ Page {
         return list;
     }
 
+    // A search result opens its chapter and chooses its verse, as the two panels do.
+    function openSearchResult(book, part, section, chapter, slokano) {
+        searchPopup.close();
+        leftMenu.openLocation(book, part, section, chapter);
+        rightMenu.chooseVerse(slokano);
+    }
+
     FirstFrame {
         onDrawn: BookProvider.loadBooks()
     }
@@ -95,6 +102,14 @@ Page {
                         id: buttons
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        ToolButton {
+                            objectName: "searchButton"
+                            contentItem: IconGlyph {
+                                kind: "search"
+                                color: "white"
+                            }
+                            onClicked: searchPopup.open()
+                        }
                         Repeater {
                             model: ["Home", "Downloads", "About", "Contact Us"]
                             ToolButton {
@@ -125,6 +140,26 @@ Page {
                     Layout.fillHeight: true
                 }
             }
+        }
+    }
+
+    Popup {
+        id: searchPopup
+        objectName: "searchPopup"
+        x: parent.width - width - 8
+        y: 56
+        width: Math.min(480, parent.width - 16)
+        height: Math.min(600, parent.height - 72)
+        padding: 12
+        focus: true
+        onOpened: searchPanel.focusField()
+
+        SearchPanel {
+            id: searchPanel
+            objectName: "searchPanel"
+            anchors.fill: parent
+            onChosen: (book, part, section, chapter, slokano) =>
+                      workspace.openSearchResult(book, part, section, chapter, slokano)
         }
     }
 

@@ -49,12 +49,67 @@ Page {
         Router.push("/slokams");
     }
 
+    // A search result: its chapter opened as a tap on its card does, then its verse chosen as the
+    // verses screen does.
+    function _openSearchResult(book, part, section, chapter, slokano) {
+        searchPage.close();
+        _openChapter(book, part, section, chapter);
+        CurrentLocation.currentSlokaNo = slokano;
+        AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                      CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                      CurrentLocation.currentSlokaNo);
+        UIStateProvider.selectSloka(slokano);
+        Router.push("/analysis");
+    }
+
     header: MobileAppBar {
         id: appBar
         leadingIcon: "bookOutlined"
         leadingName: "booksIconButton"
+        trailingIcon: "search"
+        trailingName: "searchAction"
         actionText: "Books"
         onLeadingClicked: {}
+        onTrailingClicked: searchPage.open()
+    }
+
+    // The search, over the whole screen.
+    Popup {
+        id: searchPage
+        objectName: "searchPage"
+        parent: Overlay.overlay
+        width: parent ? parent.width : screen.width
+        height: parent ? parent.height : screen.height
+        padding: 12
+        modal: true
+        focus: true
+        onOpened: mobileSearch.focusField()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                ToolButton {
+                    objectName: "searchClose"
+                    contentItem: IconGlyph { kind: "chevronLeft" }
+                    onClicked: searchPage.close()
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "Search"
+                    font.pixelSize: 22
+                }
+            }
+            SearchPanel {
+                id: mobileSearch
+                objectName: "searchPanel"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onChosen: (book, part, section, chapter, slokano) =>
+                          screen._openSearchResult(book, part, section, chapter, slokano)
+            }
+        }
     }
 
     // The whole screen follows the UI state: its captions are read anew at each announcement.

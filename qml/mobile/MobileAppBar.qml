@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Quilloras
 
 // The app bar of the mobile screens: a leading icon button, a title, an action text at the
 // right end and, under the title, an optional row of location captions.
@@ -15,9 +16,13 @@ ToolBar {
     property string leadingIcon: ""
     property string leadingName: ""
     property bool showCaptions: true
+    // An action button before the action text (an IconGlyph kind); "" shows none.
+    property string trailingIcon: ""
+    property string trailingName: ""
     readonly property alias captions: captionRow
 
     signal leadingClicked
+    signal trailingClicked
 
     Material.background: "#fefbff"
     Material.foreground: "#1c1b1f"
@@ -58,6 +63,17 @@ ToolBar {
                 maximumLineCount: 1
                 font.pixelSize: 22
                 color: "#1c1b1f"
+            }
+            ToolButton {
+                objectName: bar.trailingName
+                visible: bar.trailingIcon !== ""
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                contentItem: IconGlyph {
+                    kind: bar.trailingIcon
+                    color: "#1c1b1f"
+                }
+                onClicked: bar.trailingClicked()
             }
             Label {
                 objectName: "appBarAction"

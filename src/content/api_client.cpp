@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QScopeGuard>
 
 const QString ApiClient::noRemoteApiMessage
@@ -162,11 +163,14 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
     request.setMaximumRedirectsAllowed(5);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    for (const auto& [name, value] : target.headers)
+        request.setRawHeader(name, value);
     const HttpTransfer::Limits limits { _settings.requestTimeoutMs, _settings.requestDeadlineMs, _settings.maxBodyBytes };
     HttpTransfer transfer(_network, request, target.address, limits, _memory.take());
     if (!transfer.isDone())
         co_await qCoro(&transfer, &HttpTransfer::done);
-    co_return Answer { transfer.status(), transfer.takeBody(), transfer.failure() };
+    co_return Answer { transfer.status(), transfer.takeBody(), transfer.failure(), transfer.etag(),
+        transfer.lastModified() };
 }
 
 ApiClient::Answer ApiClient::_readFile(const Target& target)
@@ -268,4 +272,56 @@ QCoro::Task<QList<JsonValue>> ApiClient::getDictionaryData(QString word)
     const JsonValue list = co_await _getJson(_dictionaryTarget(word), QStringLiteral("Failed to load dictionary data: "),
         JsonValue::Type::Array, QStringLiteral("The dictionary answer"));
     co_return list.elements();
+}
+
+QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
+{
+    if (_settings.siteOrigin.isEmpty()) // no site: no library to search
+        co_return QString();
+    Target target = _localTarget({}, searchIndexName);
+    if (target.refusal || target.missing) {
+        if (!target.address.isEmpty() && _showApiUrl)
+            _showApiUrl(target.address);
+        if (target.refusal)
+            throw *target.refusal;
+        co_return QString();
+    }
+    if (!target.file.isEmpty()) // a folder site
+        co_return QFileInfo(target.file).isFile() ? target.file : QString();
+
+    const QString validatorsFile = cacheFile + QStringLiteral(".validators");
+    const bool cached = QFileInfo(cacheFile).isFile();
+    if (cached) {
+        QFile validators(validatorsFile);
+        if (validators.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = validators.readAll().split('\n');
+            if (lines.size() >= 2 && !lines[0].isEmpty())
+                target.headers.append({ "If-None-Match", lines[0] });
+            if (lines.size() >= 2 && !lines[1].isEmpty())
+                target.headers.append({ "If-Modified-Since", lines[1] });
+        }
+    }
+    Answer answer = co_await _get(std::move(target));
+    const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
+    if (answer.status == 404 || answer.status == 410)
+        co_return QString();
+    if (answer.status == 304 && cached)
+        co_return cacheFile;
+    if (answer.failure || answer.status != 200) {
+        if (cached)
+            co_return cacheFile;
+        _bodyOf(answer, QStringLiteral("Failed to load search.sqlite: "));
+    }
+    // Written beside the copy under another name and renamed into place: never a half-written index.
+    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    QSaveFile index(cacheFile);
+    if (!index.open(QIODevice::WriteOnly) || index.write(answer.body) != answer.body.size() || !index.commit())
+        throw ContentError::exception(QStringLiteral("The search index could not be kept in %1: %2")
+                                          .arg(QDir::toNativeSeparators(cacheFile), index.errorString()));
+    QSaveFile validators(validatorsFile);
+    if (validators.open(QIODevice::WriteOnly)) {
+        validators.write(answer.etag + '\n' + answer.lastModified + '\n');
+        validators.commit();
+    }
+    co_return cacheFile;
 }

@@ -15,8 +15,9 @@
 // content API and the dictionary service. Every failure is a ContentError.
 //
 // Every request: the complete address is shown through showApiUrl first (also when the request then
-// fails at once), then one GET with no request headers of our own (Qt adds Host, Connection,
-// Accept-Encoding, Accept-Language and User-Agent), no cookies, redirects followed at most 5 times;
+// fails at once), then one GET with no request headers of our own besides the search index's
+// validators (Qt adds Host, Connection, Accept-Encoding, Accept-Language and User-Agent), no
+// cookies, redirects followed at most 5 times;
 // the limits of settings() (idle limit, overall deadline with the redirects, body cap; see
 // HttpTransfer); success only on status 200; the whole body read into one reused buffer, decoded
 // as UTF-8 JSON whatever charset is declared and validated whole; the top-level type checked.
@@ -60,6 +61,15 @@ public:
         QString book, QString part, QString section, QString chapter, QString slokano);
     QCoro::Task<QList<JsonValue>> getDictionaryData(QString word);
 
+    // The library's search index ("search.sqlite" beside books.json) as a file to open; "" when the
+    // site has none (no such file, status 404 or 410) or no site is set. A folder site: its own file, nothing is read.
+    // An http(s) site: fetched into cacheFile, asking with the validators of the copy already there
+    // (If-None-Match, If-Modified-Since; kept in cacheFile + ".validators") so that an unchanged index
+    // is not fetched again (status 304). When the site cannot be reached or fails, the copy there is
+    // used; without a copy the failure is passed on.
+    QCoro::Task<QString> fetchSearchIndex(QString cacheFile);
+    static inline const QString searchIndexName = QStringLiteral("search.sqlite");
+
     // Failure texts (after "Exception: ") of the client's own failures besides the status messages
     // and the limits (RequestLimits, SiteFolder).
     static QString noHostMessage(const QString& address); // platform form, no "Exception: "
@@ -77,11 +87,14 @@ private:
         bool missing = false; // a folder origin's file that cannot exist: answers like status 404
         QString siteFolder; // a folder origin: the folder, and the file to read below it
         QString file;
+        QList<std::pair<QByteArray, QByteArray>> headers; // request headers (only the index's validators)
     };
     struct Answer {
         int status = 0; // 0 when the transfer failed
         QByteArray body; // the body of a 200 answer; the buffer goes back to _memory after use
         std::optional<ContentError> failure; // a transfer that failed (network, limits)
+        QByteArray etag; // the answer's validators
+        QByteArray lastModified;
     };
 
     Target _localTarget(const QStringList& levels, const QString& fileName) const;

@@ -12,6 +12,9 @@ struct ContentSettings {
     // The dictionary: a dictionary service base, e.g. "https://host" (the client appends the service
     // path), or the path of an SQLite dictionary file or of a folder of them (DictionarySource).
     QString dictionaryBase;
+    // The search index of a folder site that has none beside its books.json (the bundled library's,
+    // which the build makes outside the source tree); "" when there is none.
+    QString searchIndexFile;
     // Idle limit of one request, in milliseconds: it fails when no data arrives for this long
     // (waiting for the answer, between redirects, or in the middle of a body).
     int requestTimeoutMs = 30000;

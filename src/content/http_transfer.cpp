@@ -90,6 +90,8 @@ void HttpTransfer::_onMetaData()
     _statusSeen = true;
     _restartIdle();
     _status = status.toInt();
+    _etag = _reply->rawHeader("ETag");
+    _lastModified = _reply->rawHeader("Last-Modified");
     if (_status != 200) {
         _end(); // the status is the answer: the body is not wanted
         return;

@@ -43,6 +43,9 @@ public:
     // The final answer's status; 0 when the transfer failed before one counted.
     int status() const { return _status; }
     const std::optional<ContentError>& failure() const { return _failure; }
+    // The final answer's validators ("" when it gave none): ETag and Last-Modified.
+    const QByteArray& etag() const { return _etag; }
+    const QByteArray& lastModified() const { return _lastModified; }
     // The body of a 200 answer, padded for the parser; after a failure the (emptied) buffer, for reuse.
     QByteArray takeBody() { return std::move(_body); }
 
@@ -70,6 +73,8 @@ private:
     QByteArray _body;
     qint64 _size = 0;
     int _status = 0;
+    QByteArray _etag;
+    QByteArray _lastModified;
     bool _statusSeen = false;
     bool _done = false;
     std::optional<ContentError> _failure;

@@ -215,3 +215,9 @@ QString DeploymentSettings::locateBundledDictionary(const QString& applicationDi
     }
     return QString();
 }
+
+QString DeploymentSettings::locateBundledSearchIndex(const QString& applicationDir)
+{
+    const QString candidate = QDir(applicationDir).filePath(QStringLiteral("search/search.sqlite"));
+    return QFileInfo(candidate).isFile() ? QDir::cleanPath(QFileInfo(candidate).absoluteFilePath()) : QString();
+}

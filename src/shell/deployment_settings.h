@@ -43,4 +43,7 @@ struct DeploymentSettings {
     // The bundled dictionary file that the build makes (dictionary/quilloras-bundled.sqlite), looked
     // for next to the executable and in the installed data folders; "" when not found.
     static QString locateBundledDictionary(const QString& applicationDir);
+    // The bundled library's search index that the build makes (search/search.sqlite next to the
+    // executable); "" when not found. An installed library has its index beside its books.json.
+    static QString locateBundledSearchIndex(const QString& applicationDir);
 };

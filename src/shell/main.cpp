@@ -101,8 +101,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    ContentSettings content = deployment.content;
+    // The bundled library read from its source folder: its index is the one the build made.
+    if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
+        content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
     ServiceRegistry& registry = ServiceRegistry::instance();
-    registry.configure(deployment.content);
+    registry.configure(content);
     registry.bootstrap();
 
     const bool screenshot = !deployment.screenshotFile.isEmpty();

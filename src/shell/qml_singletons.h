@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/library_search.h"
 #include "shell/service_registry.h"
 #include "state/analysis_provider.h"
 #include "state/book_provider.h"
@@ -108,5 +109,17 @@ public:
     static GraphProvider* create(QQmlEngine*, QJSEngine*)
     {
         return QmlSingletons::cppOwned(ServiceRegistry::instance().graphProvider());
+    }
+};
+
+struct LibrarySearchSingleton {
+    Q_GADGET
+    QML_FOREIGN(LibrarySearch)
+    QML_NAMED_ELEMENT(LibrarySearch)
+    QML_SINGLETON
+public:
+    static LibrarySearch* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().librarySearch());
     }
 };

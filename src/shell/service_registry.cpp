@@ -2,6 +2,7 @@
 
 #include "content/api_client.h"
 #include "content/book_repository.h"
+#include "search/library_search.h"
 #include "state/analysis_provider.h"
 #include "state/book_provider.h"
 #include "state/chapter_provider.h"
@@ -11,6 +12,7 @@
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <QPointer>
 #include <stdexcept>
 
@@ -157,4 +159,14 @@ GraphProvider* ServiceRegistry::graphProvider()
         _graphProvider = std::make_unique<GraphProvider>(analysisProvider());
     }
     return _graphProvider.get();
+}
+
+LibrarySearch* ServiceRegistry::librarySearch()
+{
+    if (!_librarySearch) {
+        bootstrap();
+        _librarySearch = std::make_unique<LibrarySearch>(
+            apiClient(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    }
+    return _librarySearch.get();
 }

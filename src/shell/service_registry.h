@@ -10,6 +10,7 @@ class BookRepository;
 class ChapterProvider;
 class CurrentLocation;
 class GraphProvider;
+class LibrarySearch;
 class ShlokaProvider;
 class UIStateProvider;
 
@@ -51,6 +52,9 @@ public:
     ShlokaProvider* shlokaProvider();
     AnalysisProvider* analysisProvider();
     GraphProvider* graphProvider(); // requires the repository, like the holders that use it
+    // Over the one client (bootstrapped first when unset); http(s) sites' indexes kept in the
+    // user's cache folder.
+    LibrarySearch* librarySearch();
 
     // Which holders exist so far (nothing creates ChapterProvider or GraphProvider unless asked).
     bool hasChapterProvider() const { return bool(_chapterProvider); }
@@ -72,4 +76,5 @@ private:
     std::unique_ptr<ShlokaProvider> _shlokaProvider;
     std::unique_ptr<AnalysisProvider> _analysisProvider;
     std::unique_ptr<GraphProvider> _graphProvider;
+    std::unique_ptr<LibrarySearch> _librarySearch;
 };

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QStandardPaths>
@@ -26,6 +27,7 @@
 
 namespace {
 const QString dictionaryServicePath = QStringLiteral("/cgi-bin/dkr/MT/dict_help_json.cgi");
+const QString searchIndexPath = QStringLiteral("/books/data/books/search.sqlite");
 
 QByteArray readFixture(const QString& name)
 {
@@ -83,10 +85,31 @@ public:
         return QFileInfo(QDir(_scratch.path()).filePath(name)).size();
     }
 
+    // Serves the search index of the served site "qmlsite", built by the index tool now; true when
+    // it was built.
+    Q_INVOKABLE bool serveSearchIndex()
+    {
+        const QString index = QDir(_scratch.path()).filePath(QStringLiteral("search.sqlite"));
+        QProcess tool;
+        tool.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
+            { QStringLiteral(QUILLORAS_SOURCE_DIR "/tools/build_search_index.py"),
+                QStringLiteral(QUILLORAS_TEST_DATA "/qmlsite/books/data/books"), QStringLiteral("-o"), index });
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+            return false;
+        QFile file(index);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        LoopbackServer::Reply reply;
+        reply.body = file.readAll();
+        _server->setRoute(searchIndexPath, reply);
+        return true;
+    }
+
     // A fresh registry, router and server state for the next test file.
     void resetAll()
     {
         _server->clearRequests();
+        _server->removeRoute(searchIndexPath);
         useSite(QStringLiteral("qmlsite"));
         setRoute(dictionaryServicePath, 200,
             QString::fromUtf8(readFixture(QStringLiteral("qmlsite/dictionary.json"))));

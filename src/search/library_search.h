@@ -1,0 +1,71 @@
+#pragma once
+
+#include "library_index.h"
+#include "search_result_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class ApiClient;
+
+// Search across the library for the views: finds the site's index once (a folder site's file, or
+// the copy of an http(s) site's index in the user's cache folder, see ApiClient::fetchSearchIndex)
+// and answers the newest query into `results`. Announces with `changed`, once per change.
+class LibrarySearch : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString query READ query NOTIFY changed)
+    Q_PROPERTY(bool byStem READ byStem NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(SearchResultModel* results READ results CONSTANT)
+
+public:
+    // cacheFolder: where the indexes of http(s) sites are kept.
+    LibrarySearch(ApiClient* client, QString cacheFolder, QObject* parent = nullptr);
+    ~LibrarySearch() override;
+
+    const QString& query() const { return _query; }
+    bool byStem() const { return _byStem; }
+    bool isLoading() const { return _locating; }
+    // The site has no index: search is not available for this library.
+    bool unavailable() const { return _unavailable; }
+    // What the view shows instead of results: unavailableMessage, "Error: " and a failure, or
+    // nothingFoundMessage; "" otherwise (also for an empty query).
+    const QString& message() const { return _message; }
+    SearchResultModel* results() { return &_results; }
+
+    // Finds the index now (for a view that opens its search field).
+    Q_INVOKABLE void prepare();
+    // Searches; an empty text clears the results.
+    Q_INVOKABLE void search(const QString& text, bool byStem);
+
+    // The file an http(s) site's index is kept in below cacheFolder.
+    static QString cacheFileFor(const QString& cacheFolder, const QString& siteOrigin);
+
+    static const QString unavailableMessage;
+    static const QString nothingFoundMessage;
+    static constexpr int resultLimit = 100;
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _locate(QString origin);
+    void _run();
+
+    QPointer<ApiClient> _client;
+    QString _cacheFolder;
+    QString _origin; // the site the index was located for
+    bool _located = false;
+    bool _locating = false;
+    bool _unavailable = false;
+    std::unique_ptr<LibraryIndex> _index;
+    QString _query;
+    bool _byStem = false;
+    QString _message;
+    SearchResultModel _results;
+};
