@@ -1,0 +1,132 @@
+// Transliteration: known words in every scheme, text outside Devanagari left alone, NFC output.
+#include "script/script_scheme.h"
+#include "script/transliteration_engine.h"
+#include "script/transliterator.h"
+
+#include <QTest>
+
+class TestScript : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everySchemeBuilds();
+    void knownWords_data();
+    void knownWords();
+    void outputIsComposed();
+    void schemeKeys_data();
+    void schemeKeys();
+};
+
+void TestScript::everySchemeBuilds()
+{
+    QCOMPARE(ScriptScheme::all().size(), 13);
+    for (const ScriptScheme& scheme : ScriptScheme::all())
+        QVERIFY2(TransliterationEngine::instance().prepare(scheme).isEmpty(), qPrintable(scheme.key));
+}
+
+void TestScript::knownWords_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* scheme, const char* text, const char* expected) {
+        QTest::addRow("%s: %s", scheme, text) << QString::fromUtf8(scheme) << QString::fromUtf8(text)
+                                              << QString::fromUtf8(expected);
+    };
+
+    row("devanagari", "धर्मक्षेत्रे कुरुक्षेत्रे", "धर्मक्षेत्रे कुरुक्षेत्रे");
+
+    // IAST: anusvara ṃ whatever follows it, ṛ ṝ ḷ ḹ, nasals, sibilants, candrabindu m̐, avagraha ',
+    // e and o without macron, dandas, digits.
+    row("iast", "संस्कृतम्", "saṃskṛtam");
+    row("iast", "संगमः", "saṃgamaḥ");
+    row("iast", "कृष्णः", "kṛṣṇaḥ");
+    row("iast", "धर्मक्षेत्रे कुरुक्षेत्रे", "dharmakṣetre kurukṣetre");
+    row("iast", "कर्मण्येवाधिकारस्ते", "karmaṇyevādhikāraste");
+    row("iast", "ज्ञानं वाङ्मयम्", "jñānaṃ vāṅmayam");
+    row("iast", "ॠ ऌ ॡ पितॄन्", "ṝ ḷ ḹ pitṝn");
+    row("iast", "हँसः", "ham̐saḥ");
+    row("iast", "सोऽहम्", "so'ham");
+    row("iast", "ऐश्वर्यम् औषधम्", "aiśvaryam auṣadham");
+    row("iast", "शिवः ॥१२॥", "śivaḥ ||12||");
+    row("iast", "ॐ नमः।", "oṃ namaḥ|");
+    // Only Devanagari changes: Latin letters, even ISO ones, and punctuation stay as written.
+    row("iast", "verse १२ (गीता) ē r̥ ṁ 'x'", "verse 12 (gītā) ē r̥ ṁ 'x'");
+    row("iast", "Bhagavad Gita 2.47", "Bhagavad Gita 2.47");
+
+    row("iso15919", "संस्कृतम्", "saṁskr̥tam");
+    row("iso15919", "कृष्णः", "kr̥ṣṇaḥ");
+    row("iso15919", "देवो ॠ ऌ", "dēvō r̥̄ l̥");
+    row("iso15919", "सोऽहम्", "sō'ham");
+    row("iso15919", "हँसः", "ham̐saḥ");
+
+    row("hk", "संस्कृतम्", "saMskRtam");
+    row("hk", "कृष्णः", "kRSNaH");
+    row("hk", "ज्ञानं वाङ्मयम्", "jJAnaM vAGmayam");
+    row("hk", "शिवः ऋषिः", "zivaH RSiH");
+    row("hk", "धर्मक्षेत्रे", "dharmakSetre");
+    row("hk", "पितॄन् ऌ", "pitRRn lR");
+    row("hk", "सोऽहम् १२", "so'ham 12");
+
+    row("slp1", "संस्कृतम्", "saMskftam");
+    row("slp1", "कृष्णः", "kfzRaH");
+    row("slp1", "भगवद्गीता", "BagavadgItA");
+    row("slp1", "ऐश्वर्यम् औषधम्", "ESvaryam OzaDam");
+    row("slp1", "ठक्कुरः ढक्का छाया झषः घटः फलम्", "WakkuraH QakkA CAyA JazaH GawaH Palam");
+    row("slp1", "ज्ञानं वाङ्मयम्", "jYAnaM vANmayam");
+    row("slp1", "पितॄन् ऌ", "pitFn x");
+    row("slp1", "शिवः ॥१॥", "SivaH ..1..");
+
+    row("bengali", "राम धर्म १२३", "রাম ধর্ম ১২৩");
+    row("gujarati", "राम धर्म", "રામ ધર્મ");
+    row("gurmukhi", "राम", "ਰਾਮ");
+    row("kannada", "राम धर्म", "ರಾಮ ಧರ್ಮ");
+    row("malayalam", "राम", "രാമ");
+    row("oriya", "राम धर्म", "ରାମ ଧର୍ମ");
+    row("tamil", "राम", "ராம");
+    row("telugu", "राम धर्म", "రామ ధర్మ");
+    row("telugu", "राम (Rama)", "రామ (Rama)");
+}
+
+void TestScript::knownWords()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(TransliterationEngine::instance().convert(text, scheme), expected.normalized(QString::NormalizationForm_C));
+    // The views' entry gives the same.
+    QCOMPARE(Transliterator::instance()->display(text, scheme), expected.normalized(QString::NormalizationForm_C));
+}
+
+void TestScript::outputIsComposed()
+{
+    const QString iast = TransliterationEngine::instance().convert(QStringLiteral("संस्कृतं कृष्णः"), QStringLiteral("iast"));
+    QCOMPARE(iast, iast.normalized(QString::NormalizationForm_C));
+    QVERIFY(iast.contains(QChar(0x1E43))); // ṃ as one letter
+    QVERIFY(iast.contains(QChar(0x1E5B))); // ṛ as one letter
+    QVERIFY(!iast.contains(QChar(0x0323))); // no loose dot below
+}
+
+void TestScript::schemeKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("found"); // "" when none
+    QTest::newRow("exact") << "iast" << "iast";
+    QTest::newRow("any case, spaces") << " IAST " << "iast";
+    QTest::newRow("harvard-kyoto") << "HK" << "hk";
+    QTest::newRow("unknown") << "klingon" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestScript::schemeKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, found);
+    const ScriptScheme* scheme = ScriptScheme::find(key);
+    QCOMPARE(scheme ? scheme->key : QString(), found);
+    if (!scheme) // an unknown scheme shows the text as stored
+        QCOMPARE(Transliterator::instance()->display(QStringLiteral("राम"), key), QStringLiteral("राम"));
+}
+
+QTEST_GUILESS_MAIN(TestScript)
+#include "tst_script.moc"
