@@ -2,7 +2,10 @@
 #include "script/script_scheme.h"
 #include "script/transliteration_engine.h"
 #include "script/transliterator.h"
+#include "shell/deployment_settings.h"
+#include "shell/transliterate_command.h"
 
+#include <QBuffer>
 #include <QTest>
 
 class TestScript : public QObject {
@@ -15,6 +18,10 @@ private slots:
     void outputIsComposed();
     void schemeKeys_data();
     void schemeKeys();
+    void command_data();
+    void command();
+    void scriptOption_data();
+    void scriptOption();
 };
 
 void TestScript::everySchemeBuilds()
@@ -126,6 +133,79 @@ void TestScript::schemeKeys()
     QCOMPARE(scheme ? scheme->key : QString(), found);
     if (!scheme) // an unknown scheme shows the text as stored
         QCOMPARE(Transliterator::instance()->display(QStringLiteral("राम"), key), QStringLiteral("राम"));
+}
+
+void TestScript::command_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errors"); // the start of standard error
+
+    QTest::newRow("text") << QStringList { "--transliterate", "IAST", "कृष्णः" } << QByteArray() << 0
+                          << QStringLiteral("kṛṣṇaḥ\n") << QString();
+    QTest::newRow("words joined") << QStringList { "--transliterate", "slp1", "राम", "सीता" } << QByteArray("ignored")
+                                  << 0 << QStringLiteral("rAma sItA\n") << QString();
+    QTest::newRow("each input line, blank and CRLF lines kept")
+        << QStringList { "--transliterate", "hk" } << QByteArray("शिवः\r\n\nगीता १\nend") << 0
+        << QStringLiteral("zivaH\n\ngItA 1\nend\n") << QString();
+    QTest::newRow("empty input") << QStringList { "--transliterate", "iast" } << QByteArray() << 0 << QString()
+                                 << QString();
+    QTest::newRow("unknown scheme")
+        << QStringList { "--transliterate", "klingon", "राम" } << QByteArray() << 2 << QString()
+        << QStringLiteral("Unknown scheme: \"klingon\". The schemes are: devanagari, iast, iso15919, hk, slp1, "
+                          "bengali, gujarati, gurmukhi, kannada, malayalam, oriya, tamil, telugu.\n");
+    QTest::newRow("no scheme") << QStringList { "--transliterate" } << QByteArray() << 2 << QString()
+                               << QStringLiteral("Missing value after '--transliterate'.");
+}
+
+void TestScript::command()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+
+    QBuffer in(&input);
+    in.open(QIODevice::ReadOnly);
+    QByteArray outBytes;
+    QByteArray errBytes;
+    QBuffer out(&outBytes);
+    QBuffer err(&errBytes);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(TransliterateCommand::run(QStringList { "quilloras" } + args, in, out, err), status);
+    QCOMPARE(QString::fromUtf8(outBytes), output);
+    if (errors.isEmpty())
+        QCOMPARE(QString::fromUtf8(errBytes), QString());
+    else
+        QVERIFY2(QString::fromUtf8(errBytes).startsWith(errors), errBytes.constData());
+}
+
+void TestScript::scriptOption_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("script"); // null: not given
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("not given") << QStringList {} << QString() << true;
+    QTest::newRow("given, any case") << QStringList { "--script", "ISO15919" } << QStringLiteral("iso15919") << true;
+    QTest::newRow("unknown") << QStringList { "--script", "latin" } << QString() << false;
+    QTest::newRow("text only with --transliterate") << QStringList { "कृष्णः" } << QString() << false;
+}
+
+void TestScript::scriptOption()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, script);
+    QFETCH(bool, ok);
+    const DeploymentSettings s
+        = DeploymentSettings::fromCommandLine(QStringList { "quilloras" } + args, QProcessEnvironment(), "/x");
+    QCOMPARE(s.ok(), ok);
+    QCOMPARE(s.script, script);
+    if (args.contains("latin"))
+        QVERIFY(s.errorText.contains(ScriptScheme::keyList()));
 }
 
 QTEST_GUILESS_MAIN(TestScript)

@@ -1,5 +1,7 @@
 #include "deployment_settings.h"
 
+#include "script/script_scheme.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -80,8 +82,19 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Print the dictionary entries of this word and quit, without a window "
                        "(exit status 0 found, 1 none found, 2 the dictionary cannot be read)."),
         QStringLiteral("word"));
-    parser.addOptions(
-        { siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption, lookupOption });
+    const QCommandLineOption transliterateOption(QStringLiteral("transliterate"),
+        QStringLiteral("Print the text given after the scheme (or else each line of standard input) in that "
+                       "scheme and quit, without a window. Schemes: %1.")
+            .arg(ScriptScheme::keyList()),
+        QStringLiteral("scheme"));
+    const QCommandLineOption scriptOption(QStringLiteral("script"),
+        QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate); it is "
+                       "remembered like a choice made in the reader."),
+        QStringLiteral("scheme"));
+    parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption,
+        lookupOption, transliterateOption, scriptOption });
+    parser.addPositionalArgument(
+        QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
 
     if (!parser.parse(args)) {
@@ -92,7 +105,10 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         result.helpRequested = true;
         return result;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    if (parser.isSet(transliterateOption)) {
+        result.transliterateScheme = parser.value(transliterateOption);
+        result.transliterateText = parser.positionalArguments();
+    } else if (!parser.positionalArguments().isEmpty()) {
         result.errorText = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first();
         return result;
     }
@@ -120,6 +136,15 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
     if (parser.isSet(lookupOption))
         result.lookupWord = parser.value(lookupOption);
+    if (parser.isSet(scriptOption)) {
+        const ScriptScheme* scheme = ScriptScheme::find(parser.value(scriptOption));
+        if (!scheme) {
+            result.errorText = QStringLiteral("Unknown script: \"%1\" (one of %2)")
+                                   .arg(parser.value(scriptOption), ScriptScheme::keyList());
+            return result;
+        }
+        result.script = scheme->key;
+    }
 
     bool timeoutGiven = false;
     const QString timeoutText = pick(timeoutOption, "QUILLORAS_TIMEOUT", QString(), &timeoutGiven);

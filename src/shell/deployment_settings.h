@@ -15,6 +15,9 @@
 //   --screenshot <file>         (command line only)        save the first frames to a PNG and quit
 //   --size <WxH>                (command line only)        initial window size
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
+//   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
+//                                                          in that scheme and quit
+//   --script <scheme>           (command line only)        start in that script (otherwise the stored one)
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
 // An empty value on the command line means "not configured"; an empty environment variable counts
@@ -24,6 +27,9 @@ struct DeploymentSettings {
     QString screenshotFile; // "" when not asked for
     QSize windowSize; // invalid when not given
     QString lookupWord; // the word of --lookup; null when not asked for
+    QString transliterateScheme; // the scheme of --transliterate, as given; null when not asked for
+    QStringList transliterateText; // its text arguments; empty: read standard input
+    QString script; // the scheme key of --script (checked); null when not given
 
     bool helpRequested = false;
     QString helpText;

@@ -1,5 +1,6 @@
 #include "shell/deployment_settings.h"
 #include "shell/lookup_command.h"
+#include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
 #include "shell/service_registry.h"
 #include "shell/window_geometry.h"
@@ -75,6 +76,11 @@ int main(int argc, char* argv[])
     if (hasArgument(argc, argv, { "--lookup" })) {
         QCoreApplication lookupApp(argc, argv);
         return LookupCommand::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    }
+    // So does a transliteration.
+    if (hasArgument(argc, argv, { "--transliterate" })) {
+        QCoreApplication transliterateApp(argc, argv);
+        return TransliterateCommand::run(QCoreApplication::arguments());
     }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
