@@ -4,8 +4,13 @@
 #include "script/transliterator.h"
 #include "shell/deployment_settings.h"
 #include "shell/transliterate_command.h"
+#include "state/cookie_manager.h"
+#include "state/cookie_store.h"
+#include "state/ui_state_provider.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestScript : public QObject {
@@ -22,6 +27,8 @@ private slots:
     void command();
     void scriptOption_data();
     void scriptOption();
+    void scriptPreference();
+    void storedScriptOfWrongFormIsDevanagari();
 };
 
 void TestScript::everySchemeBuilds()
@@ -206,6 +213,47 @@ void TestScript::scriptOption()
     QCOMPARE(s.script, script);
     if (args.contains("latin"))
         QVERIFY(s.errorText.contains(ScriptScheme::keyList()));
+}
+
+void TestScript::scriptPreference()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    CookieStore::instance().useStorageForTests(path);
+    {
+        UIStateProvider ui;
+        QCOMPARE(ui.script(), QStringLiteral("devanagari"));
+        ui.setTableColorOpacity(0.3);
+        QSignalSpy script(&ui, &UIStateProvider::scriptChanged);
+        QSignalSpy changed(&ui, &UIStateProvider::changed);
+        ui.setScript("IAST");
+        QCOMPARE(ui.script(), QStringLiteral("iast"));
+        QCOMPARE(script.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        ui.setScript("iast"); // the same: nothing to announce
+        ui.setScript("klingon"); // unknown: ignored
+        QCOMPARE(ui.script(), QStringLiteral("iast"));
+        QCOMPARE(script.size(), 1);
+        QCOMPARE(changed.size(), 1);
+    }
+    CookieStore::instance().useStorageForTests(path); // a new process over the same store file
+    UIStateProvider restarted;
+    QCOMPARE(restarted.script(), QStringLiteral("iast"));
+    QCOMPARE(restarted.tableColorOpacity(), 0.3); // the other preferences are kept beside it
+    CookieStore::instance().useStorageForTests(QString());
+}
+
+void TestScript::storedScriptOfWrongFormIsDevanagari()
+{
+    CookieStore::instance().useStorageForTests(QString());
+    for (const QString& stored : { QStringLiteral("latin"), QString(), QStringLiteral("iast%3B") }) {
+        CookieStore::instance().assign(CookieManager::cookieDefinition(
+            CookieManager::scriptName, stored, QDateTime::currentDateTimeUtc()));
+        QCOMPARE(UIStateProvider().script(), QStringLiteral("devanagari"));
+    }
+    CookieStore::instance().assign(
+        CookieManager::cookieDefinition(CookieManager::scriptName, "Telugu", QDateTime::currentDateTimeUtc()));
+    QCOMPARE(UIStateProvider().script(), QStringLiteral("telugu"));
 }
 
 QTEST_GUILESS_MAIN(TestScript)

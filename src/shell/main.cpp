@@ -4,6 +4,7 @@
 #include "shell/screenshot.h"
 #include "shell/service_registry.h"
 #include "shell/window_geometry.h"
+#include "state/ui_state_provider.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -110,6 +111,8 @@ int main(int argc, char* argv[])
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(deployment.content);
     registry.bootstrap();
+    if (!deployment.script.isNull())
+        registry.uiState()->setScript(deployment.script); // remembered like a choice in the reader
 
     const bool screenshot = !deployment.screenshotFile.isEmpty();
     // A screenshot is taken at the given size (or the default), never at a remembered one.

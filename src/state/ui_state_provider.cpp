@@ -1,6 +1,7 @@
 #include "ui_state_provider.h"
 
 #include "cookie_manager.h"
+#include "script/script_scheme.h"
 #include <QTimer>
 #include <algorithm>
 
@@ -38,6 +39,7 @@ void UIStateProvider::_cookieSetup()
 {
     // Not through the setter: reading the preference writes no cookie.
     _tableColorOpacity = CookieManager::getTableOpacity();
+    _script = CookieManager::getScript();
     CookieManager::ColumnVisibility stored = CookieManager::readColumnVisibility();
     if (!stored.empty()) {
         _switches->beginReplace();
@@ -128,4 +130,14 @@ void UIStateProvider::showApiUrl(const QString& address)
         _apiUrl = QString();
         _announce(&UIStateProvider::apiUrlChanged);
     });
+}
+
+void UIStateProvider::setScript(const QString& key)
+{
+    const ScriptScheme* scheme = ScriptScheme::find(key);
+    if (!scheme || scheme->key == _script)
+        return;
+    _script = scheme->key;
+    CookieManager::setScript(_script);
+    _announce(&UIStateProvider::scriptChanged);
 }

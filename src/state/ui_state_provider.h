@@ -12,7 +12,7 @@
 // The one observable holder of what the user has chosen or set that is not content.
 // Each change is announced once, synchronously, after the change, by the signal of its group
 // (selectionChanged, panelsChanged, tableColorOpacityChanged, columnVisibilityChanged,
-// apiUrlChanged) and then by changed(), which follows every announced change of any group.
+// apiUrlChanged, scriptChanged) and then by changed(), which follows every announced change of any group.
 // Listeners that depend on one group (the table on the opacity or on the visible rows) follow
 // that group's signal only.
 class UIStateProvider : public QObject {
@@ -34,6 +34,8 @@ class UIStateProvider : public QObject {
     // The same map as a list model (roles "key" and "visible"), for the row switches.
     Q_PROPERTY(ColumnSwitchModel* columnSwitches READ columnSwitches CONSTANT)
     Q_PROPERTY(QString apiUrl READ apiUrl NOTIFY apiUrlChanged)
+    // The scheme key the Sanskrit texts are shown in ("devanagari", "iast", ...); remembered.
+    Q_PROPERTY(QString script READ script WRITE setScript NOTIFY scriptChanged)
 
 public:
     using ColumnMap = std::vector<std::pair<QString, bool>>;
@@ -49,6 +51,7 @@ public:
     bool isRightCollapsed() const { return _isRightCollapsed; }
     double tableColorOpacity() const { return _tableColorOpacity; }
     QString apiUrl() const { return _apiUrl; } // null QString when absent
+    QString script() const { return _script; }
 
     QStringList visibleColumns() const;
     ColumnMap showHideColumns() const; // a copy
@@ -62,6 +65,8 @@ public:
     void setTableColorOpacity(double value);
     Q_INVOKABLE void setColumnVisibility(const QString& key, bool visible);
     Q_INVOKABLE void showApiUrl(const QString& address);
+    // Any case of a known key; an unknown key changes nothing. Stored as a preference.
+    void setScript(const QString& key);
 
 signals:
     void selectionChanged();
@@ -69,6 +74,7 @@ signals:
     void tableColorOpacityChanged();
     void columnVisibilityChanged();
     void apiUrlChanged();
+    void scriptChanged();
     void changed(); // after every announced change, whatever its group
 
 private:
@@ -82,5 +88,6 @@ private:
     double _tableColorOpacity = 0.5;
     ColumnMap _showHideColumns;
     QString _apiUrl;
+    QString _script;
     ColumnSwitchModel* _switches;
 };
