@@ -165,7 +165,7 @@ Pane {
                             Label {
                                 objectName: "treeTitle"
                                 Layout.fillWidth: true
-                                text: entry.title
+                                text: Transliterator.display(entry.title, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                             }
@@ -206,7 +206,7 @@ Pane {
                                 Label {
                                     objectName: "treeTitle"
                                     Layout.fillWidth: true
-                                    text: entry.title
+                                    text: Transliterator.display(entry.title, UIStateProvider.script)
                                     textFormat: Text.PlainText
                                     horizontalAlignment: entry.flat ? Text.AlignHCenter : Text.AlignLeft
                                     elide: Text.ElideRight

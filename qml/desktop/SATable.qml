@@ -263,6 +263,8 @@ ColumnLayout {
                     readonly property bool isLink: !!model.isLink
                     readonly property string linkHead: model.linkHead !== undefined ? model.linkHead : ""
                     readonly property string linkRest: model.linkRest !== undefined ? model.linkRest : ""
+                    // The word as stored: the dictionary is asked in Devanagari whatever the script.
+                    readonly property string lookupWord: model.lookupWord !== undefined ? model.lookupWord : ""
                     readonly property color cellColor: model.background !== undefined ? model.background : "transparent"
                     implicitHeight: saTable.rowHeight
                     color: isRowLabel ? "#EEEEEE" : cellColor
@@ -321,7 +323,7 @@ ColumnLayout {
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter
                             }
-                            onClicked: saTable.openDictionary(cell.linkHead)
+                            onClicked: saTable.openDictionary(cell.lookupWord)
                         }
                         Label {
                             id: restLabel

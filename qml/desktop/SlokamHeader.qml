@@ -46,7 +46,7 @@ Pane {
                             objectName: "headerLine"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: modelData
+                            text: Transliterator.display(modelData, UIStateProvider.script)
                             textFormat: Text.PlainText
                             color: "black"
                             font.pixelSize: 16

@@ -72,7 +72,7 @@ Page {
                                 Layout.maximumWidth: implicitWidth
                                 // Short captions keep their text; long ones give up the room.
                                 Layout.minimumWidth: Math.min(implicitWidth, 48)
-                                text: modelData
+                                text: Transliterator.display(modelData, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -95,6 +95,9 @@ Page {
                         id: buttons
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        ScriptChooser {
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
                         Repeater {
                             model: ["Home", "Downloads", "About", "Contact Us"]
                             ToolButton {

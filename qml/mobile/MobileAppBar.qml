@@ -15,6 +15,8 @@ ToolBar {
     property string leadingIcon: ""
     property string leadingName: ""
     property bool showCaptions: true
+    // An item shown before the action text (the books screen's script chooser).
+    property Component trailing: null
     readonly property alias captions: captionRow
 
     signal leadingClicked
@@ -58,6 +60,11 @@ ToolBar {
                 maximumLineCount: 1
                 font.pixelSize: 22
                 color: "#1c1b1f"
+            }
+            Loader {
+                active: bar.trailing !== null
+                visible: active
+                sourceComponent: bar.trailing
             }
             Label {
                 objectName: "appBarAction"
