@@ -4,11 +4,20 @@
 #include "script/transliterator.h"
 #include "shell/deployment_settings.h"
 #include "shell/transliterate_command.h"
+#include "content/json_value.h"
 #include "state/cookie_manager.h"
+#include "state/graph_provider.h"
+#include "table/sa_data_source.h"
+#include "table/workbook_exporter.h"
 #include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +38,26 @@ private slots:
     void scriptOption();
     void scriptPreference();
     void storedScriptOfWrongFormIsDevanagari();
+    void tableShowsSanskritRowsInTheScript();
+    void workbookCellsAreWrittenAsShown();
+    void graphWordsAndRelationsInTheScript();
+
+private:
+    AnalysisList _verse() const;
 };
+
+AnalysisList TestScript::_verse() const
+{
+    return JsonValue::parse(R"([
+        {"word": "रामः", "bgcolor": "#FFE0B2", "anvaya_no": "1.1", "poem": "रामो वनम्",
+         "morph_in_context": "राम{पुं;1;एक}", "kaaraka_sambandha": "कर्ता,1.2",
+         "hindi_meaning": "राम", "english_meaning": "Rama"},
+        {"word": "गच्छति", "bgcolor": "#C8E6C9", "anvaya_no": "1.2", "poem": "गच्छति",
+         "morph_in_context": "-", "kaaraka_sambandha": "-",
+         "hindi_meaning": "जाता है", "english_meaning": "goes"}
+    ])")
+        .elements();
+}
 
 void TestScript::everySchemeBuilds()
 {
@@ -254,6 +282,77 @@ void TestScript::storedScriptOfWrongFormIsDevanagari()
     CookieStore::instance().assign(
         CookieManager::cookieDefinition(CookieManager::scriptName, "Telugu", QDateTime::currentDateTimeUtc()));
     QCOMPARE(UIStateProvider().script(), QStringLiteral("telugu"));
+}
+
+void TestScript::tableShowsSanskritRowsInTheScript()
+{
+    CookieStore::instance().useStorageForTests(QString());
+    UIStateProvider ui;
+    ui.setScript("iast");
+    const QStringList keys { "anvaya_no", "poem", "morph_in_context", "hindi_meaning", "english_meaning" };
+    SADataSource source(_verse(), keys, &ui);
+    QCOMPARE(source.headingText(1), QStringLiteral("rāmaḥ"));
+    QCOMPARE(source.cellValue(1, 1), QStringLiteral("rāmo vanam"));
+    QCOMPARE(source.cellValue(0, 1), QStringLiteral("1.1"));
+    QCOMPARE(source.cellValue(3, 2), QStringLiteral("जाता है")); // Hindi stays as written
+    QCOMPARE(source.cellValue(4, 2), QStringLiteral("goes"));
+    QCOMPARE(source.cellValue(3, 0), QStringLiteral("hindi_meaning")); // row labels are keys
+    // The link shows the word in the script and looks it up as stored.
+    const QModelIndex link = source.index(2, 1);
+    QVERIFY(source.data(link, SADataSource::IsLinkRole).toBool());
+    QCOMPARE(source.data(link, SADataSource::LinkHeadRole).toString(), QStringLiteral("rāma"));
+    QCOMPARE(source.data(link, SADataSource::LinkRestRole).toString(), QStringLiteral("{puṃ;1;eka}"));
+    QCOMPARE(source.data(link, SADataSource::LookupWordRole).toString(), QStringLiteral("राम"));
+    QVERIFY(!source.data(source.index(2, 2), SADataSource::IsLinkRole).toBool()); // "-"
+    QCOMPARE(source.storedValue(1, 1), QStringLiteral("रामो वनम्"));
+    QCOMPARE(source.columnKey(1), QStringLiteral("#FFE0B2#0"));
+}
+
+void TestScript::workbookCellsAreWrittenAsShown()
+{
+    CookieStore::instance().useStorageForTests(QString());
+    UIStateProvider ui;
+    ui.setScript("slp1");
+    SADataSource source(_verse(), { "poem", "hindi_meaning" }, &ui);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("verse.xlsx");
+    QString error;
+    QVERIFY2(WorkbookExporter::writeFile(WorkbookExporter::tableOf(source), path, &error), qPrintable(error));
+
+    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+    QProcess reader;
+    reader.start(python, { QStringLiteral(QUILLORAS_SOURCE_DIR "/tests/support/read_workbook.py"), path });
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitCode(), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["cells"].toArray();
+    const auto cell = [&](int row, int column) { return rows[row].toArray()[column].toObject()["value"].toString(); };
+    QCOMPARE(cell(0, 0), QStringLiteral("Word"));
+    QCOMPARE(cell(0, 1), QStringLiteral("rAmaH"));
+    QCOMPARE(cell(0, 2), QStringLiteral("gacCati"));
+    QCOMPARE(cell(1, 0), QStringLiteral("poem"));
+    QCOMPARE(cell(1, 1), QStringLiteral("rAmo vanam"));
+    QCOMPARE(cell(2, 2), QStringLiteral("जाता है"));
+}
+
+void TestScript::graphWordsAndRelationsInTheScript()
+{
+    GraphProvider graph;
+    graph.setAnalysis(_verse());
+    graph.setSelectedWord(1);
+    QCOMPARE(graph.graph().nodes()[0].text, QStringLiteral("रामः"));
+
+    QSignalSpy changed(&graph, &GraphProvider::changed);
+    graph.setScript("hk");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(graph.selectedWord(), 1); // a script change keeps the selection
+    QCOMPARE(graph.graph().nodes()[0].text, QStringLiteral("rAmaH"));
+    QCOMPARE(graph.graph().nodes()[1].text, QStringLiteral("gacchati"));
+    QCOMPARE(graph.graph().arcs().size(), 1);
+    QCOMPARE(graph.graph().arcs()[0].relation, QStringLiteral("kartA"));
+    QCOMPARE(graph.wordDetails(0).section(u'\n', 0, 1), QStringLiteral("rAma{puM;1;eka}\nRama"));
+
+    graph.setScript("devanagari");
+    QCOMPARE(graph.graph().nodes()[0].text, QStringLiteral("रामः"));
 }
 
 QTEST_GUILESS_MAIN(TestScript)
