@@ -263,6 +263,9 @@ void TestScript::scriptPreference()
         QCOMPARE(ui.script(), QStringLiteral("iast"));
         QCOMPARE(script.size(), 1);
         QCOMPARE(changed.size(), 1);
+        ui.startInScript("slp1"); // the command line's choice: shown, announced, not stored
+        QCOMPARE(ui.script(), QStringLiteral("slp1"));
+        QCOMPARE(script.size(), 2);
     }
     CookieStore::instance().useStorageForTests(path); // a new process over the same store file
     UIStateProvider restarted;

@@ -11,7 +11,8 @@ ComboBox {
     model: Transliterator.schemes
     textRole: "label"
     valueRole: "key"
-    currentIndex: indexOfValue(UIStateProvider.script)
+    // Follows the UI state, also when the script is changed elsewhere (--script, a test).
+    currentIndex: count > 0 ? indexOfValue(UIStateProvider.script) : -1
     implicitWidth: 150
     font.capitalization: Font.MixedCase
     ToolTip.text: "Script of the Sanskrit texts"
@@ -19,7 +20,5 @@ ComboBox {
     ToolTip.delay: 600
     Accessible.name: "Script"
 
-    onActivated: UIStateProvider.script = currentValue
-    // The model is set after the first value is read: find the stored script again then.
-    onModelChanged: currentIndex = indexOfValue(UIStateProvider.script)
+    onActivated: index => UIStateProvider.script = valueAt(index)
 }

@@ -88,8 +88,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
             .arg(ScriptScheme::keyList()),
         QStringLiteral("scheme"));
     const QCommandLineOption scriptOption(QStringLiteral("script"),
-        QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate); it is "
-                       "remembered like a choice made in the reader."),
+        QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate) for this run; "
+                       "the script chosen in the reader is remembered."),
         QStringLiteral("scheme"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption,
         lookupOption, transliterateOption, scriptOption });

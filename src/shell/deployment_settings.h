@@ -17,7 +17,7 @@
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
 //                                                          in that scheme and quit
-//   --script <scheme>           (command line only)        start in that script (otherwise the stored one)
+//   --script <scheme>           (command line only)        this run in that script (the stored one stays)
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
 // An empty value on the command line means "not configured"; an empty environment variable counts

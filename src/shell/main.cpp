@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
     registry.configure(deployment.content);
     registry.bootstrap();
     if (!deployment.script.isNull())
-        registry.uiState()->setScript(deployment.script); // remembered like a choice in the reader
+        registry.uiState()->startInScript(deployment.script); // for this run; the stored choice stays
 
     const bool screenshot = !deployment.screenshotFile.isEmpty();
     // A screenshot is taken at the given size (or the default), never at a remembered one.

@@ -132,12 +132,25 @@ void UIStateProvider::showApiUrl(const QString& address)
     });
 }
 
-void UIStateProvider::setScript(const QString& key)
+bool UIStateProvider::_changeScript(const QString& key)
 {
     const ScriptScheme* scheme = ScriptScheme::find(key);
     if (!scheme || scheme->key == _script)
-        return;
+        return false;
     _script = scheme->key;
+    return true;
+}
+
+void UIStateProvider::setScript(const QString& key)
+{
+    if (!_changeScript(key))
+        return;
     CookieManager::setScript(_script);
     _announce(&UIStateProvider::scriptChanged);
+}
+
+void UIStateProvider::startInScript(const QString& key)
+{
+    if (_changeScript(key))
+        _announce(&UIStateProvider::scriptChanged);
 }

@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE void showApiUrl(const QString& address);
     // Any case of a known key; an unknown key changes nothing. Stored as a preference.
     void setScript(const QString& key);
+    // The same for this run only, without storing it (the command line's --script).
+    void startInScript(const QString& key);
 
 signals:
     void selectionChanged();
@@ -80,6 +82,7 @@ signals:
 private:
     void _cookieSetup();
     void _announce(void (UIStateProvider::*group)());
+    bool _changeScript(const QString& key);
 
     QString _selectedChapter;
     QString _selectedSlokaNo;
