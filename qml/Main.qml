@@ -58,6 +58,13 @@ ApplicationWindow {
     Material.primary: Material.Indigo
     Material.accent: Material.Indigo
 
+    KeyboardShortcuts {
+        id: keyboard
+        objectName: "keyboardShortcuts"
+        isDesktop: window.isDesktop
+        pageDepth: pages.depth
+    }
+
     StackView {
         id: pages
         objectName: "pages"
