@@ -23,6 +23,7 @@ Item {
         ["Left / Right", "Previous / next word of the verse"],
         ["Up / Down, Page Up / Page Down", "Previous / next verse of the chapter"],
         ["Ctrl+D", "Dictionary for the selected word"],
+        ["Ctrl+S", "Save the table as a workbook"],
         ["Escape", "Close the dialog"],
         ["Alt+Left", "Back (phone layout)"],
         ["F1 or ?", "This list of keys"]

@@ -42,6 +42,17 @@ ColumnLayout {
         dialog.open();
         return dialog;
     }
+    // The save dialog, proposing the file name made from the current location.
+    function openSaveDialog() {
+        saveDialog.selectedFile = tableExporter.suggestedFileUrl(saveDialog.currentFolder);
+        saveDialog.open();
+    }
+    // Ctrl+S saves the table shown (the one visible table of the window).
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: saTable.visible && tableSource.wordCount > 0
+        onActivated: saTable.openSaveDialog()
+    }
     // The save dialog's choice: ask first when the file is there already.
     function saveChosen(fileUrl, folder) {
         if (tableExporter.fileExists(fileUrl, folder)) {
@@ -200,10 +211,7 @@ ColumnLayout {
                             contentItem: IconGlyph { kind: "download"; color: "white" }
                             ToolTip.visible: hovered
                             ToolTip.text: "Download table as Excel"
-                            onClicked: {
-                                saveDialog.selectedFile = tableExporter.suggestedFileUrl(saveDialog.currentFolder);
-                                saveDialog.open();
-                            }
+                            onClicked: saTable.openSaveDialog()
                         }
                         Label {
                             objectName: "heading" + headCell.column

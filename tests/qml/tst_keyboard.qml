@@ -15,6 +15,12 @@ Item {
         id: keys
         isDesktop: true
     }
+    SATable {
+        id: table
+        y: 200
+        width: root.width
+        height: 380
+    }
 
     TestCase {
         id: test
@@ -88,6 +94,18 @@ Item {
             keys.isDesktop = false; // the phone's viewer looks the word up
             compare(keys.lookupWord(), "वनम्");
             keys.isDesktop = true;
+        }
+
+        // Ctrl+S starts the table's save flow: the file name is proposed from the location. (The
+        // dialog itself opens only in an application window: the workspace tests open it.)
+        function test_ctrlSStartsSavingTheTable() {
+            openVerse("1");
+            tryVerify(() => table.source.wordCount > 0, 3000);
+            table.saveDialog.selectedFile = "";
+            keyClick(Qt.Key_S, Qt.ControlModifier);
+            verify(String(table.saveDialog.selectedFile).endsWith(table.exporter.suggestedFileName),
+                   String(table.saveDialog.selectedFile));
+            table.saveDialog.close();
         }
 
         function test_f1ShowsTheKeys() {
