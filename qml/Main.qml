@@ -70,9 +70,12 @@ ApplicationWindow {
         objectName: "pages"
         anchors.fill: parent
 
+        // The router's whole stack: one page, or the screens a start at a verse stacked up.
         Component.onCompleted: {
-            const page = window.pageFor(Router.currentPath);
-            pages.push(page.item, page.properties, StackView.Immediate);
+            for (const path of Router.stack) {
+                const page = window.pageFor(path);
+                pages.push(page.item, page.properties, StackView.Immediate);
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include "deployment_settings.h"
 
 #include "script/script_scheme.h"
+#include "shell/start_location.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -91,8 +92,12 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate) for this run; "
                        "the script chosen in the reader is remembered."),
         QStringLiteral("scheme"));
+    const QCommandLineOption openOption(QStringLiteral("open"),
+        QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", or \"BOOK/CHAPTER/VERSE\" in a "
+                       "book without parts and sections."),
+        QStringLiteral("place"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, screenshotOption, sizeOption,
-        lookupOption, transliterateOption, scriptOption });
+        lookupOption, transliterateOption, scriptOption, openOption });
     parser.addPositionalArgument(
         QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
@@ -136,6 +141,14 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
     if (parser.isSet(lookupOption))
         result.lookupWord = parser.value(lookupOption);
+    if (parser.isSet(openOption)) {
+        QString why;
+        if (!StartLocation::parse(parser.value(openOption), &why)) {
+            result.errorText = why;
+            return result;
+        }
+        result.openPath = parser.value(openOption);
+    }
     if (parser.isSet(scriptOption)) {
         const ScriptScheme* scheme = ScriptScheme::find(parser.value(scriptOption));
         if (!scheme) {

@@ -17,6 +17,7 @@
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
 //                                                          in that scheme and quit
+//   --open <BOOK/.../VERSE>     (command line only)        start at that verse
 //   --script <scheme>           (command line only)        this run in that script (the stored one stays)
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
@@ -30,6 +31,7 @@ struct DeploymentSettings {
     QString transliterateScheme; // the scheme of --transliterate, as given; null when not asked for
     QStringList transliterateText; // its text arguments; empty: read standard input
     QString script; // the scheme key of --script (checked); null when not given
+    QString openPath; // the verse of --open (its form checked); null when not given
 
     bool helpRequested = false;
     QString helpText;

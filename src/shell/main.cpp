@@ -2,7 +2,9 @@
 #include "shell/lookup_command.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
+#include "shell/router.h"
 #include "shell/service_registry.h"
+#include "shell/start_location.h"
 #include "shell/window_geometry.h"
 #include "state/ui_state_provider.h"
 
@@ -127,6 +129,18 @@ int main(int argc, char* argv[])
     geometry = WindowGeometry::fit(geometry,
         screenshot || !realScreen ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
 
+    // --open: the verse's chapter and analysis load now; a phone-wide window starts on the verse's
+    // screens, stacked over the books and the verses as if they had been tapped.
+    if (!deployment.openPath.isNull()) {
+        StartLocation::parse(deployment.openPath)->apply(registry);
+        if (geometry.width() <= desktopWidth) {
+            Router& router = Router::instance();
+            router.go(QStringLiteral("/books"));
+            router.push(QStringLiteral("/slokams"));
+            router.push(QStringLiteral("/analysis"));
+        }
+    }
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/")); // the views' module lives at qrc:/Quilloras
     engine.setInitialProperties({ { QStringLiteral("width"), geometry.width() },
@@ -156,6 +170,8 @@ int main(int argc, char* argv[])
     if (screenshot) {
         auto* shot = new Screenshot(
             window, [window] { return window->grabWindow(); }, deployment.screenshotFile, &app);
+        if (!deployment.openPath.isNull())
+            shot->keepPlace();
         shot->start();
         return QGuiApplication::exec();
     }
