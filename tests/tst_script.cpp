@@ -11,6 +11,7 @@
 #include "table/workbook_exporter.h"
 #include "state/cookie_store.h"
 #include "state/ui_state_provider.h"
+#include "state/verse_reference.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -41,6 +42,8 @@ private slots:
     void tableShowsSanskritRowsInTheScript();
     void workbookCellsAreWrittenAsShown();
     void graphWordsAndRelationsInTheScript();
+    void referenceText_data();
+    void referenceText();
 
 private:
     AnalysisList _verse() const;
@@ -356,6 +359,35 @@ void TestScript::graphWordsAndRelationsInTheScript()
 
     graph.setScript("devanagari");
     QCOMPARE(graph.graph().nodes()[0].text, QStringLiteral("रामः"));
+}
+
+void TestScript::referenceText_data()
+{
+    QTest::addColumn<QStringList>("place"); // book, part, section, chapter, verse
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    const QStringList lines { "धर्मक्षेत्रे कुरुक्षेत्रे", "मामकाः ॥ १ ॥" };
+    QTest::newRow("flat book, Devanagari")
+        << QStringList { "Bhagavad Gita", "null", "null", "1", "1" } << "devanagari"
+        << "Bhagavad Gita 1.1\nधर्मक्षेत्रे कुरुक्षेत्रे\nमामकाः ॥ १ ॥";
+    QTest::newRow("flat book, IAST")
+        << QStringList { "Bhagavad Gita", "null", "null", "1", "1" } << "iast"
+        << "Bhagavad Gita 1.1\ndharmakṣetre kurukṣetre\nmāmakāḥ || 1 ||";
+    QTest::newRow("part and section")
+        << QStringList { "Ramayana", "Bala Kanda", "Sarga 2", "2", "1" } << "hk"
+        << "Ramayana, Bala Kanda, Sarga 2 2.1\ndharmakSetre kurukSetre\nmAmakAH || 1 ||";
+    QTest::newRow("unnamed part left out, Devanagari names in the script")
+        << QStringList { "सुभाषितानि", "", "नीतिः", "२", "५" } << "iast"
+        << "subhāṣitāni, nītiḥ 2.5\ndharmakṣetre kurukṣetre\nmāmakāḥ || 1 ||";
+}
+
+void TestScript::referenceText()
+{
+    QFETCH(QStringList, place);
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    const QStringList lines { "धर्मक्षेत्रे कुरुक्षेत्रे", "मामकाः ॥ १ ॥" };
+    QCOMPARE(VerseReference::text(place[0], place[1], place[2], place[3], place[4], lines, script), expected);
 }
 
 QTEST_GUILESS_MAIN(TestScript)

@@ -95,6 +95,22 @@ Page {
                 font.weight: Font.Medium
             }
         }
+        ToolButton {
+            objectName: "copyReference"
+            visible: screen._verseLines.length > 0
+            Layout.alignment: Qt.AlignHCenter
+            text: "Copy reference"
+            font.capitalization: Font.MixedCase
+            onClicked: {
+                const text = VerseReference.text(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                                 CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                                 CurrentLocation.currentSlokaNo, screen._verseLines,
+                                                 UIStateProvider.script);
+                const w = screen.Window.window;
+                if (VerseReference.copy(text) && w && typeof w.showToast === "function")
+                    w.showToast("Reference copied", 3000);
+            }
+        }
         MobilePanel {
             Layout.fillWidth: true
             Layout.fillHeight: true
