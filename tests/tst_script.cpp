@@ -1,17 +1,17 @@
 // Transliteration: known words in every scheme, text outside Devanagari left alone, NFC output.
+#include "content/json_value.h"
 #include "script/script_scheme.h"
 #include "script/transliteration_engine.h"
 #include "script/transliterator.h"
 #include "shell/deployment_settings.h"
 #include "shell/transliterate_command.h"
-#include "content/json_value.h"
 #include "state/cookie_manager.h"
-#include "state/graph_provider.h"
-#include "table/sa_data_source.h"
-#include "table/workbook_exporter.h"
 #include "state/cookie_store.h"
+#include "state/graph_provider.h"
 #include "state/ui_state_provider.h"
 #include "state/verse_reference.h"
+#include "table/sa_data_source.h"
+#include "table/workbook_exporter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -75,8 +75,8 @@ void TestScript::knownWords_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     const auto row = [](const char* scheme, const char* text, const char* expected) {
-        QTest::addRow("%s: %s", scheme, text) << QString::fromUtf8(scheme) << QString::fromUtf8(text)
-                                              << QString::fromUtf8(expected);
+        QTest::addRow("%s: %s", scheme, text)
+            << QString::fromUtf8(scheme) << QString::fromUtf8(text) << QString::fromUtf8(expected);
     };
 
     row("devanagari", "धर्मक्षेत्रे कुरुक्षेत्रे", "धर्मक्षेत्रे कुरुक्षेत्रे");
@@ -138,7 +138,8 @@ void TestScript::knownWords()
     QFETCH(QString, scheme);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(TransliterationEngine::instance().convert(text, scheme), expected.normalized(QString::NormalizationForm_C));
+    QCOMPARE(
+        TransliterationEngine::instance().convert(text, scheme), expected.normalized(QString::NormalizationForm_C));
     // The views' entry gives the same.
     QCOMPARE(Transliterator::instance()->display(text, scheme), expected.normalized(QString::NormalizationForm_C));
 }
@@ -156,11 +157,16 @@ void TestScript::schemeKeys_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("found"); // "" when none
-    QTest::newRow("exact") << "iast" << "iast";
-    QTest::newRow("any case, spaces") << " IAST " << "iast";
-    QTest::newRow("harvard-kyoto") << "HK" << "hk";
-    QTest::newRow("unknown") << "klingon" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("exact") << "iast"
+                           << "iast";
+    QTest::newRow("any case, spaces") << " IAST "
+                                      << "iast";
+    QTest::newRow("harvard-kyoto") << "HK"
+                                   << "hk";
+    QTest::newRow("unknown") << "klingon"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestScript::schemeKeys()
@@ -281,8 +287,8 @@ void TestScript::storedScriptOfWrongFormIsDevanagari()
 {
     CookieStore::instance().useStorageForTests(QString());
     for (const QString& stored : { QStringLiteral("latin"), QString(), QStringLiteral("iast%3B") }) {
-        CookieStore::instance().assign(CookieManager::cookieDefinition(
-            CookieManager::scriptName, stored, QDateTime::currentDateTimeUtc()));
+        CookieStore::instance().assign(
+            CookieManager::cookieDefinition(CookieManager::scriptName, stored, QDateTime::currentDateTimeUtc()));
         QCOMPARE(UIStateProvider().script(), QStringLiteral("devanagari"));
     }
     CookieStore::instance().assign(
@@ -367,15 +373,12 @@ void TestScript::referenceText_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("expected");
     const QStringList lines { "धर्मक्षेत्रे कुरुक्षेत्रे", "मामकाः ॥ १ ॥" };
-    QTest::newRow("flat book, Devanagari")
-        << QStringList { "Bhagavad Gita", "null", "null", "1", "1" } << "devanagari"
-        << "Bhagavad Gita 1.1\nधर्मक्षेत्रे कुरुक्षेत्रे\nमामकाः ॥ १ ॥";
-    QTest::newRow("flat book, IAST")
-        << QStringList { "Bhagavad Gita", "null", "null", "1", "1" } << "iast"
-        << "Bhagavad Gita 1.1\ndharmakṣetre kurukṣetre\nmāmakāḥ || 1 ||";
-    QTest::newRow("part and section")
-        << QStringList { "Ramayana", "Bala Kanda", "Sarga 2", "2", "1" } << "hk"
-        << "Ramayana, Bala Kanda, Sarga 2 2.1\ndharmakSetre kurukSetre\nmAmakAH || 1 ||";
+    QTest::newRow("flat book, Devanagari") << QStringList { "Bhagavad Gita", "null", "null", "1", "1" } << "devanagari"
+                                           << "Bhagavad Gita 1.1\nधर्मक्षेत्रे कुरुक्षेत्रे\nमामकाः ॥ १ ॥";
+    QTest::newRow("flat book, IAST") << QStringList { "Bhagavad Gita", "null", "null", "1", "1" } << "iast"
+                                     << "Bhagavad Gita 1.1\ndharmakṣetre kurukṣetre\nmāmakāḥ || 1 ||";
+    QTest::newRow("part and section") << QStringList { "Ramayana", "Bala Kanda", "Sarga 2", "2", "1" } << "hk"
+                                      << "Ramayana, Bala Kanda, Sarga 2 2.1\ndharmakSetre kurukSetre\nmAmakAH || 1 ||";
     QTest::newRow("unnamed part left out, Devanagari names in the script")
         << QStringList { "सुभाषितानि", "", "नीतिः", "२", "५" } << "iast"
         << "subhāṣitāni, nītiḥ 2.5\ndharmakṣetre kurukṣetre\nmāmakāḥ || 1 ||";

@@ -24,10 +24,9 @@ private slots:
         QTest::addColumn<QStringList>("levels"); // empty: refused
         QTest::newRow("five levels") << "Ramayana/Bala Kanda/Sarga 2/2/1"
                                      << QStringList { "Ramayana", "Bala Kanda", "Sarga 2", "2", "1" };
-        QTest::newRow("flat book") << "Bhagavad Gita/1/2"
-                                   << QStringList { "Bhagavad Gita", "null", "null", "1", "2" };
-        QTest::newRow("unnamed part kept empty") << "Subhashitani//Niti/2/5"
-                                                 << QStringList { "Subhashitani", "", "Niti", "2", "5" };
+        QTest::newRow("flat book") << "Bhagavad Gita/1/2" << QStringList { "Bhagavad Gita", "null", "null", "1", "2" };
+        QTest::newRow("unnamed part kept empty")
+            << "Subhashitani//Niti/2/5" << QStringList { "Subhashitani", "", "Niti", "2", "5" };
         QTest::newRow("four levels") << "a/b/c/d" << QStringList {};
         QTest::newRow("two levels") << "a/b" << QStringList {};
         QTest::newRow("no verse") << "a/1/" << QStringList {};
@@ -49,7 +48,8 @@ private slots:
             return;
         }
         QCOMPARE((QStringList { place->book, place->part, place->section, place->chapter, place->verse }), levels);
-        QCOMPARE(DeploymentSettings::fromCommandLine({ "quilloras", "--open", path }, QProcessEnvironment(), "/x").openPath,
+        QCOMPARE(
+            DeploymentSettings::fromCommandLine({ "quilloras", "--open", path }, QProcessEnvironment(), "/x").openPath,
             path);
     }
 

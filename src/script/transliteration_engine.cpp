@@ -76,7 +76,8 @@ icu::Transliterator* TransliterationEngine::_transliterator(const ScriptScheme& 
         }
     }
     if (!made)
-        qWarning().noquote() << QStringLiteral("⚠️ Text is shown in Devanagari: %1").arg(_failures.value(scheme.key));
+        qWarning().noquote()
+            << QStringLiteral("⚠️ Text is shown in Devanagari: %1").arg(_failures.value(scheme.key));
     _built.insert(scheme.key, made);
     return made.get();
 }

@@ -24,8 +24,8 @@ VerseReference* VerseReference::create(QQmlEngine*, QJSEngine*)
     return one;
 }
 
-QString VerseReference::text(const QString& book, const QString& part, const QString& section,
-    const QString& chapter, const QString& verse, const QStringList& lines, const QString& script)
+QString VerseReference::text(const QString& book, const QString& part, const QString& section, const QString& chapter,
+    const QString& verse, const QStringList& lines, const QString& script)
 {
     TransliterationEngine& engine = TransliterationEngine::instance();
     QStringList places;
@@ -42,9 +42,8 @@ QString VerseReference::text(const QString& book, const QString& part, const QSt
 
 bool VerseReference::copy(const QString& text)
 {
-    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        ? QGuiApplication::clipboard()
-        : nullptr;
+    QClipboard* clipboard
+        = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (!clipboard)
         return false;
     clipboard->setText(text, QClipboard::Clipboard);
