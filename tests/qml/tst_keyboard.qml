@@ -108,6 +108,20 @@ Item {
             table.saveDialog.close();
         }
 
+        function test_altLeftGoesBackOnThePhoneOnly() {
+            Router.go("/books");
+            Router.push("/slokams");
+            keys.pageDepth = 2;
+            keyClick(Qt.Key_Left, Qt.AltModifier); // the desktop layout has no way back
+            compare(Router.currentPath, "/slokams");
+            keys.isDesktop = false;
+            keyClick(Qt.Key_Left, Qt.AltModifier);
+            compare(Router.currentPath, "/books");
+            keys.isDesktop = true;
+            keys.pageDepth = 1;
+            Router.reset();
+        }
+
         function test_f1ShowsTheKeys() {
             keyClick(Qt.Key_F1);
             const help = findChild(keys, "keysHelp");
