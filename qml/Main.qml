@@ -65,10 +65,15 @@ ApplicationWindow {
         pageDepth: pages.depth
     }
 
+    // The text size scales the whole view (texts, table rows, column widths) like a zoom: the
+    // pages are laid out in a window that much smaller and drawn that much larger.
     StackView {
         id: pages
         objectName: "pages"
-        anchors.fill: parent
+        width: parent.width / UIStateProvider.textScale
+        height: parent.height / UIStateProvider.textScale
+        scale: UIStateProvider.textScale
+        transformOrigin: Item.TopLeft
 
         // The router's whole stack: one page, or the screens a start at a verse stacked up.
         Component.onCompleted: {

@@ -10,7 +10,8 @@ import Quilloras.Core
 // The reader's keys, on both layouts: Left/Right move between the words of the verse (the table
 // column, the phone's chip, the graph node share one selection); Up/Down and Page Up/Page Down
 // open the previous/next verse of the chapter; Ctrl+D opens the dictionary for the selected word;
-// Alt+Left goes back on the phone layout; F1 or "?" shows the list of keys. Escape closes a dialog
+// Alt+Left goes back on the phone layout; Ctrl +, Ctrl - and Ctrl 0 set the text size; F1 or "?"
+// shows the list of keys. Escape closes a dialog
 // (the dialogs' own close policy).
 Item {
     id: keys
@@ -24,6 +25,7 @@ Item {
         ["Up / Down, Page Up / Page Down", "Previous / next verse of the chapter"],
         ["Ctrl+D", "Dictionary for the selected word"],
         ["Ctrl+S", "Save the table as a workbook"],
+        ["Ctrl + / Ctrl - / Ctrl 0", "Larger / smaller / usual text size"],
         ["Escape", "Close the dialog"],
         ["Alt+Left", "Back (phone layout)"],
         ["F1 or ?", "This list of keys"]
@@ -111,6 +113,9 @@ Item {
     Shortcut { sequences: ["Down", "PgDown"]; onActivated: keys.moveVerse(1) }
     Shortcut { sequence: "Ctrl+D"; onActivated: keys.openDictionary() }
     Shortcut { sequence: "Alt+Left"; onActivated: keys.goBack() }
+    Shortcut { sequences: [StandardKey.ZoomIn, "Ctrl+="]; onActivated: UIStateProvider.stepTextScale(1) }
+    Shortcut { sequences: [StandardKey.ZoomOut]; onActivated: UIStateProvider.stepTextScale(-1) }
+    Shortcut { sequence: "Ctrl+0"; onActivated: UIStateProvider.stepTextScale(0) }
     Shortcut { sequences: ["F1", "?"]; onActivated: keys.showHelp() }
 
     Dialog {

@@ -89,6 +89,24 @@ QString CookieManager::getScript()
     return scheme ? scheme->key : ScriptScheme::defaultKey();
 }
 
+double CookieManager::getTextScale()
+{
+    const std::optional<QString> stored = readCookie(textScaleName);
+    if (!stored)
+        return 1.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(stored->trimmed(), &ok);
+    if (!ok || std::isnan(value) || value < minTextScale || value > maxTextScale)
+        return 1.0;
+    return value;
+}
+
+void CookieManager::setTextScale(double value)
+{
+    CookieStore::instance().assign(
+        cookieDefinition(textScaleName, opacityText(value), QDateTime::currentDateTimeUtc()));
+}
+
 void CookieManager::setScript(const QString& key)
 {
     CookieStore::instance().assign(cookieDefinition(scriptName, encodeValue(key), QDateTime::currentDateTimeUtc()));

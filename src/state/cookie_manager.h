@@ -16,6 +16,7 @@ public:
     static inline const QString columnVisibilityName = QStringLiteral("COLUMN_VISIBILITY");
     static inline const QString tableOpacityName = QStringLiteral("TABLE_OPACITY");
     static inline const QString scriptName = QStringLiteral("SCRIPT");
+    static inline const QString textScaleName = QStringLiteral("TEXT_SCALE");
 
     // The value of the first part of the store's cookie string that, trimmed, begins with
     // name + "="; absent when none does. Names match with case.
@@ -38,6 +39,12 @@ public:
     static QString getScript();
     // Stores SCRIPT with the same expiry form as TABLE_OPACITY.
     static void setScript(const QString& key);
+    // The stored text size factor; 1.0 when nothing is stored or the text is not a number from
+    // minTextScale to maxTextScale.
+    static double getTextScale();
+    static void setTextScale(double value);
+    static constexpr double minTextScale = 0.8;
+    static constexpr double maxTextScale = 2.0;
     // Assigns the TABLE_OPACITY definition with the given value text, expiring 365 days from now.
     static void saveCookie(const QString& valueText);
     static void saveCookie(const QString& valueText, const QDateTime& now);

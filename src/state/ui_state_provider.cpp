@@ -4,6 +4,7 @@
 #include "script/script_scheme.h"
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 const QStringList& UIStateProvider::attributeKeys()
 {
@@ -40,6 +41,7 @@ void UIStateProvider::_cookieSetup()
     // Not through the setter: reading the preference writes no cookie.
     _tableColorOpacity = CookieManager::getTableOpacity();
     _script = CookieManager::getScript();
+    _textScale = CookieManager::getTextScale();
     CookieManager::ColumnVisibility stored = CookieManager::readColumnVisibility();
     if (!stored.empty()) {
         _switches->beginReplace();
@@ -153,4 +155,21 @@ void UIStateProvider::startInScript(const QString& key)
 {
     if (_changeScript(key))
         _announce(&UIStateProvider::scriptChanged);
+}
+
+void UIStateProvider::setTextScale(double value)
+{
+    if (std::isnan(value))
+        return;
+    value = std::round(std::clamp(value, CookieManager::minTextScale, CookieManager::maxTextScale) * 10) / 10;
+    if (value == _textScale)
+        return;
+    _textScale = value;
+    CookieManager::setTextScale(value);
+    _announce(&UIStateProvider::textScaleChanged);
+}
+
+void UIStateProvider::stepTextScale(int steps)
+{
+    setTextScale(steps == 0 ? 1.0 : _textScale + steps * 0.1);
 }

@@ -36,6 +36,9 @@ class UIStateProvider : public QObject {
     Q_PROPERTY(QString apiUrl READ apiUrl NOTIFY apiUrlChanged)
     // The scheme key the Sanskrit texts are shown in ("devanagari", "iast", ...); remembered.
     Q_PROPERTY(QString script READ script WRITE setScript NOTIFY scriptChanged)
+    // The size of the whole view, texts, table rows and column widths together: 1.0 is as
+    // designed; kept between CookieManager::minTextScale and maxTextScale; remembered.
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
 
 public:
     using ColumnMap = std::vector<std::pair<QString, bool>>;
@@ -52,6 +55,7 @@ public:
     double tableColorOpacity() const { return _tableColorOpacity; }
     QString apiUrl() const { return _apiUrl; } // null QString when absent
     QString script() const { return _script; }
+    double textScale() const { return _textScale; }
 
     QStringList visibleColumns() const;
     ColumnMap showHideColumns() const; // a copy
@@ -69,6 +73,10 @@ public:
     void setScript(const QString& key);
     // The same for this run only, without storing it (the command line's --script).
     void startInScript(const QString& key);
+    // Clamped to the allowed range and rounded to a tenth; stored as a preference.
+    void setTextScale(double value);
+    // One step (a tenth) larger or smaller; 0 goes back to 1.0.
+    Q_INVOKABLE void stepTextScale(int steps);
 
 signals:
     void selectionChanged();
@@ -77,6 +85,7 @@ signals:
     void columnVisibilityChanged();
     void apiUrlChanged();
     void scriptChanged();
+    void textScaleChanged();
     void changed(); // after every announced change, whatever its group
 
 private:
@@ -92,5 +101,6 @@ private:
     ColumnMap _showHideColumns;
     QString _apiUrl;
     QString _script;
+    double _textScale = 1.0;
     ColumnSwitchModel* _switches;
 };

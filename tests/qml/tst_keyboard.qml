@@ -122,6 +122,21 @@ Item {
             Router.reset();
         }
 
+        function test_ctrlPlusMinusZeroSetTheTextSize() {
+            UIStateProvider.stepTextScale(0);
+            compare(UIStateProvider.textScale, 1.0);
+            keyClick(Qt.Key_Equal, Qt.ControlModifier);
+            keyClick(Qt.Key_Plus, Qt.ControlModifier);
+            fuzzyCompare(UIStateProvider.textScale, 1.2, 1e-9);
+            keyClick(Qt.Key_Minus, Qt.ControlModifier);
+            fuzzyCompare(UIStateProvider.textScale, 1.1, 1e-9);
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Minus, Qt.ControlModifier);
+            fuzzyCompare(UIStateProvider.textScale, 0.8, 1e-9); // the smallest
+            keyClick(Qt.Key_0, Qt.ControlModifier);
+            compare(UIStateProvider.textScale, 1.0);
+        }
+
         function test_f1ShowsTheKeys() {
             keyClick(Qt.Key_F1);
             const help = findChild(keys, "keysHelp");
