@@ -13,7 +13,7 @@ ComboBox {
     valueRole: "key"
     // Follows the UI state, also when the script is changed elsewhere (--script, a test).
     currentIndex: count > 0 ? indexOfValue(UIStateProvider.script) : -1
-    implicitWidth: 150
+    implicitWidth: 136
     font.capitalization: Font.MixedCase
     ToolTip.text: "Script of the Sanskrit texts"
     ToolTip.visible: hovered
