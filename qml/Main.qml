@@ -58,14 +58,29 @@ ApplicationWindow {
     Material.primary: Material.Indigo
     Material.accent: Material.Indigo
 
+    KeyboardShortcuts {
+        id: keyboard
+        objectName: "keyboardShortcuts"
+        isDesktop: window.isDesktop
+        pageDepth: pages.depth
+    }
+
+    // The text size scales the whole view (texts, table rows, column widths) like a zoom: the
+    // pages are laid out in a window that much smaller and drawn that much larger.
     StackView {
         id: pages
         objectName: "pages"
-        anchors.fill: parent
+        width: parent.width / UIStateProvider.textScale
+        height: parent.height / UIStateProvider.textScale
+        scale: UIStateProvider.textScale
+        transformOrigin: Item.TopLeft
 
+        // The router's whole stack: one page, or the screens a start at a verse stacked up.
         Component.onCompleted: {
-            const page = window.pageFor(Router.currentPath);
-            pages.push(page.item, page.properties, StackView.Immediate);
+            for (const path of Router.stack) {
+                const page = window.pageFor(path);
+                pages.push(page.item, page.properties, StackView.Immediate);
+            }
         }
     }
 

@@ -152,7 +152,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.margins: 16
                             Layout.bottomMargin: 0
-                            text: page.modelData.decodedWord
+                            text: Transliterator.display(page.modelData.decodedWord, UIStateProvider.script)
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
@@ -167,7 +167,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.leftMargin: 16
                             Layout.rightMargin: 16
-                            readonly property string plain: page.modelData.formattedMeaning
+                            readonly property string plain: Transliterator.display(page.modelData.formattedMeaning, UIStateProvider.script)
                             // Rich text only to get a line height of 1.5; the meaning is escaped.
                             text: "<div style=\"line-height:150%; white-space:pre-wrap\">"
                                   + plain.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")

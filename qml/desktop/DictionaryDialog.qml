@@ -82,7 +82,7 @@ Dialog {
             Label {
                 objectName: "dictionaryTitle"
                 Layout.fillWidth: true
-                text: "Dictionary for \"" + dialog.word + "\""
+                text: "Dictionary for \"" + Transliterator.display(dialog.word, UIStateProvider.script) + "\""
                 textFormat: Text.PlainText
                 color: "white"
                 font.bold: true

@@ -169,7 +169,7 @@ Pane {
                             Label {
                                 objectName: "treeTitle"
                                 Layout.fillWidth: true
-                                text: entry.title
+                                text: Transliterator.display(entry.title, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                             }
@@ -210,7 +210,7 @@ Pane {
                                 Label {
                                     objectName: "treeTitle"
                                     Layout.fillWidth: true
-                                    text: entry.title
+                                    text: Transliterator.display(entry.title, UIStateProvider.script)
                                     textFormat: Text.PlainText
                                     horizontalAlignment: entry.flat ? Text.AlignHCenter : Text.AlignLeft
                                     elide: Text.ElideRight

@@ -164,7 +164,7 @@ Pane {
                                     required property string modelData
                                     objectName: "verseLine"
                                     width: parent ? parent.width : 0
-                                    text: modelData
+                                    text: Transliterator.display(modelData, UIStateProvider.script)
                                     textFormat: Text.PlainText
                                     horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.Wrap

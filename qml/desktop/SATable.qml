@@ -42,6 +42,17 @@ ColumnLayout {
         dialog.open();
         return dialog;
     }
+    // The save dialog, proposing the file name made from the current location.
+    function openSaveDialog() {
+        saveDialog.selectedFile = tableExporter.suggestedFileUrl(saveDialog.currentFolder);
+        saveDialog.open();
+    }
+    // Ctrl+S saves the table shown (the one visible table of the window).
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: saTable.visible && tableSource.wordCount > 0
+        onActivated: saTable.openSaveDialog()
+    }
     // The save dialog's choice: ask first when the file is there already.
     function saveChosen(fileUrl, folder) {
         if (tableExporter.fileExists(fileUrl, folder)) {
@@ -200,10 +211,7 @@ ColumnLayout {
                             contentItem: IconGlyph { kind: "download"; color: "white" }
                             ToolTip.visible: hovered
                             ToolTip.text: "Download table as Excel"
-                            onClicked: {
-                                saveDialog.selectedFile = tableExporter.suggestedFileUrl(saveDialog.currentFolder);
-                                saveDialog.open();
-                            }
+                            onClicked: saTable.openSaveDialog()
                         }
                         Label {
                             objectName: "heading" + headCell.column
@@ -263,6 +271,8 @@ ColumnLayout {
                     readonly property bool isLink: !!model.isLink
                     readonly property string linkHead: model.linkHead !== undefined ? model.linkHead : ""
                     readonly property string linkRest: model.linkRest !== undefined ? model.linkRest : ""
+                    // The word as stored: the dictionary is asked in Devanagari whatever the script.
+                    readonly property string lookupWord: model.lookupWord !== undefined ? model.lookupWord : ""
                     readonly property color cellColor: model.background !== undefined ? model.background : "transparent"
                     implicitHeight: saTable.rowHeight
                     color: isRowLabel ? "#EEEEEE" : cellColor
@@ -321,7 +331,7 @@ ColumnLayout {
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter
                             }
-                            onClicked: saTable.openDictionary(cell.linkHead)
+                            onClicked: saTable.openDictionary(cell.lookupWord)
                         }
                         Label {
                             id: restLabel

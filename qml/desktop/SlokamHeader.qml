@@ -21,6 +21,20 @@ Pane {
         return x < 0 ? -Math.round(-x) : Math.round(x);
     }
 
+    // The verse's place and lines in the current script, as "Copy reference" copies them.
+    function referenceText() {
+        return VerseReference.text(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                   CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                   CurrentLocation.currentSlokaNo, titleLines, UIStateProvider.script);
+    }
+    function copyReference() {
+        if (!VerseReference.copy(referenceText()))
+            return;
+        const w = header.Window.window;
+        if (w && typeof w.showToast === "function")
+            w.showToast("Reference copied", 3000);
+    }
+
     padding: 0
     Material.elevation: 1
 
@@ -46,7 +60,7 @@ Pane {
                             objectName: "headerLine"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: modelData
+                            text: Transliterator.display(modelData, UIStateProvider.script)
                             textFormat: Text.PlainText
                             color: "black"
                             font.pixelSize: 16
@@ -54,6 +68,14 @@ Pane {
                             wrapMode: Text.Wrap
                         }
                     }
+                }
+                ToolButton {
+                    objectName: "copyReference"
+                    visible: header.titleLines.length > 0
+                    text: "Copy reference"
+                    font.capitalization: Font.MixedCase
+                    Layout.alignment: Qt.AlignVCenter
+                    onClicked: header.copyReference()
                 }
                 IconGlyph {
                     kind: header.expanded ? "expandLess" : "expandMore"

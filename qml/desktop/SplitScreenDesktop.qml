@@ -79,7 +79,7 @@ Page {
                                 Layout.maximumWidth: implicitWidth
                                 // Short captions keep their text; long ones give up the room.
                                 Layout.minimumWidth: Math.min(implicitWidth, 48)
-                                text: modelData
+                                text: Transliterator.display(modelData, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -102,6 +102,9 @@ Page {
                         id: buttons
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        ScriptChooser {
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
                         ToolButton {
                             objectName: "searchButton"
                             contentItem: IconGlyph {

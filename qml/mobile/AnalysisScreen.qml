@@ -86,13 +86,29 @@ Page {
                 Layout.fillWidth: true
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
-                text: modelData
+                text: Transliterator.display(modelData, UIStateProvider.script)
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: "black"
                 font.pixelSize: 16
                 font.weight: Font.Medium
+            }
+        }
+        ToolButton {
+            objectName: "copyReference"
+            visible: screen._verseLines.length > 0
+            Layout.alignment: Qt.AlignHCenter
+            text: "Copy reference"
+            font.capitalization: Font.MixedCase
+            onClicked: {
+                const text = VerseReference.text(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                                 CurrentLocation.currentSection, CurrentLocation.currentChapter,
+                                                 CurrentLocation.currentSlokaNo, screen._verseLines,
+                                                 UIStateProvider.script);
+                const w = screen.Window.window;
+                if (VerseReference.copy(text) && w && typeof w.showToast === "function")
+                    w.showToast("Reference copied", 3000);
             }
         }
         MobilePanel {

@@ -69,7 +69,7 @@ RowLayout {
         delegate: CText {
             required property var modelData
             objectName: "locationCaption"
-            text: modelData
+            text: Transliterator.display(modelData, UIStateProvider.script)
         }
     }
     Item {

@@ -69,6 +69,11 @@ Page {
         trailingIcon: "search"
         trailingName: "searchAction"
         actionText: "Books"
+        trailing: Component {
+            ScriptChooser {
+                implicitWidth: 130
+            }
+        }
         onLeadingClicked: {}
         onTrailingClicked: searchPage.open()
     }
@@ -159,7 +164,7 @@ Page {
                 Label {
                     objectName: "chapterTitle"
                     Layout.fillWidth: true
-                    text: card.chapter
+                    text: Transliterator.display(card.chapter, UIStateProvider.script)
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     wrapMode: Text.Wrap
@@ -254,7 +259,7 @@ Page {
                                 spacing: 2
                                 Label {
                                     Layout.fillWidth: true
-                                    text: bookEntry.modelData.book
+                                    text: Transliterator.display(bookEntry.modelData.book, UIStateProvider.script)
                                     textFormat: Text.PlainText
                                     font.pixelSize: 16
                                     wrapMode: Text.Wrap
@@ -278,7 +283,7 @@ Page {
                                                   ? bookEntry.modelData.part1[0].part2[0].chapters || [] : []
                         objectName: "bookEntry"
                         iconName: "book"
-                        title: bookEntry.modelData.book
+                        title: Transliterator.display(bookEntry.modelData.book, UIStateProvider.script)
                         bold: true
                         expanded: screen._isExpanded(bookEntry.key)
                         onToggled: screen._toggle(bookEntry.key)
@@ -310,7 +315,7 @@ Page {
                         visible: bookEntry.form === "nested"
                         objectName: "bookEntry"
                         iconName: "book"
-                        title: bookEntry.modelData.book
+                        title: Transliterator.display(bookEntry.modelData.book, UIStateProvider.script)
                         bold: true
                         expanded: screen._isExpanded(bookEntry.key)
                         onToggled: screen._toggle(bookEntry.key)
@@ -327,7 +332,7 @@ Page {
                                 x: 16
                                 width: nestedEntry.width - 16
                                 iconName: "menuBook"
-                                title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Part"
+                                title: (modelData.part || "") !== "" ? Transliterator.display(modelData.part, UIStateProvider.script) : "Unnamed Part"
                                 expanded: screen._isExpanded(key)
                                 onToggled: screen._toggle(key)
 
@@ -347,7 +352,7 @@ Page {
                                         x: 16
                                         width: partEntry.width - 16
                                         iconName: "bookOutlined"
-                                        title: (modelData.part || "") !== "" ? modelData.part : "Unnamed Section"
+                                        title: (modelData.part || "") !== "" ? Transliterator.display(modelData.part, UIStateProvider.script) : "Unnamed Section"
                                         expanded: screen._isExpanded(key)
                                         onToggled: screen._toggle(key)
 

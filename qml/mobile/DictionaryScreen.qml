@@ -27,7 +27,7 @@ Page {
     Component.onDestruction: lookup.close()
 
     header: MobileAppBar {
-        title: "Dictionary: \"" + screen.word + "\""
+        title: "Dictionary: \"" + Transliterator.display(screen.word, UIStateProvider.script) + "\""
         showCaptions: false
         // Back to the screen below; reached by its path alone, the library is the way out.
         leadingIcon: screen._hasScreenBelow ? "arrowBack" : "home"

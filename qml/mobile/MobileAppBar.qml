@@ -19,6 +19,8 @@ ToolBar {
     // An action button before the action text (an IconGlyph kind); "" shows none.
     property string trailingIcon: ""
     property string trailingName: ""
+    // An item shown before the action text (the books screen's script chooser).
+    property Component trailing: null
     readonly property alias captions: captionRow
 
     signal leadingClicked
@@ -63,6 +65,11 @@ ToolBar {
                 maximumLineCount: 1
                 font.pixelSize: 22
                 color: "#1c1b1f"
+            }
+            Loader {
+                active: bar.trailing !== null
+                visible: active
+                sourceComponent: bar.trailing
             }
             ToolButton {
                 objectName: bar.trailingName

@@ -128,7 +128,7 @@ Page {
                                     width: entry.availableWidth
                                     topPadding: 4
                                     bottomPadding: 4
-                                    text: modelData
+                                    text: Transliterator.display(modelData, UIStateProvider.script)
                                     textFormat: Text.PlainText
                                     horizontalAlignment: Text.AlignLeft
                                     wrapMode: Text.Wrap

@@ -66,6 +66,13 @@ Item {
         return Qt.rgba(r / 255, g / 255, b / 255, a / 255);
     }
 
+    // The value as the viewer shows it: in the chosen script, but for the Hindi and English meanings.
+    function _shownText(key) {
+        const text = _textForm(key);
+        return key === "hindi_meaning" || key === "english_meaning" ? text
+                                                                     : Transliterator.display(text, UIStateProvider.script);
+    }
+
     function _wordOf(object) {
         return object && typeof object.word === "string" ? object.word : null;
     }
@@ -125,7 +132,7 @@ Item {
                         id: chipText
                         objectName: "chipText"
                         anchors.centerIn: parent
-                        text: viewer._wordOf(chipCell.modelData) ?? "N/A"
+                        text: Transliterator.display((viewer._wordOf(chipCell.modelData) ?? "N/A"), UIStateProvider.script)
                         textFormat: Text.PlainText
                         color: "black"
                         font.pixelSize: 18
@@ -181,7 +188,7 @@ Item {
                             padding: 4
                             contentItem: Label {
                                 objectName: "wordLinkText"
-                                text: wordLink.word
+                                text: Transliterator.display(wordLink.word, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 font.bold: true
                                 font.underline: true
@@ -214,7 +221,7 @@ Item {
                             width: detailColumn.width
                             topPadding: 3
                             bottomPadding: 3
-                            text: modelData[0] + viewer._textForm(modelData[1])
+                            text: modelData[0] + viewer._shownText(modelData[1])
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 16

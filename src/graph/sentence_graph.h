@@ -46,6 +46,17 @@ public:
     };
 
     static SentenceGraph fromAnalysis(const AnalysisList& analysis);
+    // The shown texts (word, analysis in context, relation names) passed through `convert`, as
+    // for another script; positions, numbers and meanings stay.
+    template <typename Convert> void convertTexts(const Convert& convert)
+    {
+        for (Node& node : _nodes) {
+            node.text = convert(node.text);
+            node.morphInContext = convert(node.morphInContext);
+        }
+        for (Arc& arc : _arcs)
+            arc.relation = convert(arc.relation);
+    }
 
     const QList<Node>& nodes() const { return _nodes; }
     const QList<Arc>& arcs() const { return _arcs; }

@@ -1,5 +1,8 @@
 #include "deployment_settings.h"
 
+#include "script/script_scheme.h"
+#include "shell/start_location.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -86,9 +89,23 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Print the dictionary entries of this word and quit, without a window "
                        "(exit status 0 found, 1 none found, 2 the dictionary cannot be read)."),
         QStringLiteral("word"));
-    parser.addOptions(
-        { siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption, screenshotOption,
-            sizeOption, lookupOption });
+    const QCommandLineOption transliterateOption(QStringLiteral("transliterate"),
+        QStringLiteral("Print the text given after the scheme (or else each line of standard input) in that "
+                       "scheme and quit, without a window. Schemes: %1.")
+            .arg(ScriptScheme::keyList()),
+        QStringLiteral("scheme"));
+    const QCommandLineOption scriptOption(QStringLiteral("script"),
+        QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate) for this run; "
+                       "the script chosen in the reader is remembered."),
+        QStringLiteral("scheme"));
+    const QCommandLineOption openOption(QStringLiteral("open"),
+        QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", or \"BOOK/CHAPTER/VERSE\" in a "
+                       "book without parts and sections."),
+        QStringLiteral("place"));
+    parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
+        screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, openOption });
+    parser.addPositionalArgument(
+        QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
 
     if (!parser.parse(args)) {
@@ -99,7 +116,10 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         result.helpRequested = true;
         return result;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    if (parser.isSet(transliterateOption)) {
+        result.transliterateScheme = parser.value(transliterateOption);
+        result.transliterateText = parser.positionalArguments();
+    } else if (!parser.positionalArguments().isEmpty()) {
         result.errorText = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first();
         return result;
     }
@@ -127,6 +147,23 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
     if (parser.isSet(lookupOption))
         result.lookupWord = parser.value(lookupOption);
+    if (parser.isSet(openOption)) {
+        QString why;
+        if (!StartLocation::parse(parser.value(openOption), &why)) {
+            result.errorText = why;
+            return result;
+        }
+        result.openPath = parser.value(openOption);
+    }
+    if (parser.isSet(scriptOption)) {
+        const ScriptScheme* scheme = ScriptScheme::find(parser.value(scriptOption));
+        if (!scheme) {
+            result.errorText = QStringLiteral("Unknown script: \"%1\" (one of %2)")
+                                   .arg(parser.value(scriptOption), ScriptScheme::keyList());
+            return result;
+        }
+        result.script = scheme->key;
+    }
 
     // A positive number no larger than `largest`, or the error text of the setting.
     auto positiveNumber = [&](const QCommandLineOption& option, const char* variable, double largest,

@@ -17,6 +17,10 @@
 //   --deadline <seconds>        QUILLORAS_DEADLINE         time limit of a whole request (default 120)
 //   --max-body-mb <MiB>         QUILLORAS_MAX_BODY_MB      largest answer read (default 512)
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
+//   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
+//                                                          in that scheme and quit
+//   --open <BOOK/.../VERSE>     (command line only)        start at that verse
+//   --script <scheme>           (command line only)        this run in that script (the stored one stays)
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
 // An empty value on the command line means "not configured"; an empty environment variable counts
@@ -26,6 +30,10 @@ struct DeploymentSettings {
     QString screenshotFile; // "" when not asked for
     QSize windowSize; // invalid when not given
     QString lookupWord; // the word of --lookup; null when not asked for
+    QString transliterateScheme; // the scheme of --transliterate, as given; null when not asked for
+    QStringList transliterateText; // its text arguments; empty: read standard input
+    QString script; // the scheme key of --script (checked); null when not given
+    QString openPath; // the verse of --open (its form checked); null when not given
 
     bool helpRequested = false;
     QString helpText;

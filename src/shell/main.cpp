@@ -1,8 +1,12 @@
 #include "shell/deployment_settings.h"
 #include "shell/lookup_command.h"
+#include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
+#include "shell/router.h"
 #include "shell/service_registry.h"
+#include "shell/start_location.h"
 #include "shell/window_geometry.h"
+#include "state/ui_state_provider.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -76,6 +80,11 @@ int main(int argc, char* argv[])
         QCoreApplication lookupApp(argc, argv);
         return LookupCommand::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
     }
+    // So does a transliteration.
+    if (hasArgument(argc, argv, { "--transliterate" })) {
+        QCoreApplication transliterateApp(argc, argv);
+        return TransliterateCommand::run(QCoreApplication::arguments());
+    }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -108,6 +117,8 @@ int main(int argc, char* argv[])
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
     registry.bootstrap();
+    if (!deployment.script.isNull())
+        registry.uiState()->startInScript(deployment.script); // for this run; the stored choice stays
 
     const bool screenshot = !deployment.screenshotFile.isEmpty();
     // A screenshot is taken at the given size (or the default), never at a remembered one.
@@ -121,6 +132,18 @@ int main(int argc, char* argv[])
     const bool realScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
     geometry = WindowGeometry::fit(geometry,
         screenshot || !realScreen ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
+
+    // --open: the verse's chapter and analysis load now; a phone-wide window starts on the verse's
+    // screens, stacked over the books and the verses as if they had been tapped.
+    if (!deployment.openPath.isNull()) {
+        StartLocation::parse(deployment.openPath)->apply(registry);
+        if (geometry.width() <= desktopWidth) {
+            Router& router = Router::instance();
+            router.go(QStringLiteral("/books"));
+            router.push(QStringLiteral("/slokams"));
+            router.push(QStringLiteral("/analysis"));
+        }
+    }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/")); // the views' module lives at qrc:/Quilloras
@@ -151,6 +174,8 @@ int main(int argc, char* argv[])
     if (screenshot) {
         auto* shot = new Screenshot(
             window, [window] { return window->grabWindow(); }, deployment.screenshotFile, &app);
+        if (!deployment.openPath.isNull())
+            shot->keepPlace();
         shot->start();
         return QGuiApplication::exec();
     }

@@ -35,6 +35,8 @@ void Screenshot::start()
     connect(registry.shlokaProvider(), &ShlokaProvider::changed, this, &Screenshot::_advance, Qt::QueuedConnection);
     connect(registry.analysisProvider(), &AnalysisProvider::changed, this, &Screenshot::_advance, Qt::QueuedConnection);
     _deadline.start();
+    if (_keepsPlace)
+        _step = Step::analysis; // the verse's loads have started already
     // Queued: a load that ends inside the call that started it must not run the next step in the
     // middle of the step that started it. The views start the book load after their first frame;
     // a library that is already loaded (or failed) is taken as it stands.
@@ -76,7 +78,7 @@ void Screenshot::_advance()
         return;
     }
     case Step::analysis:
-        if (registry.analysisProvider()->isLoading())
+        if (registry.analysisProvider()->isLoading() || registry.shlokaProvider()->isLoading())
             return;
         _step = Step::settle;
         _settle.start();

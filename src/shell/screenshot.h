@@ -19,6 +19,8 @@ public:
     // grab renders the window into an image (QQuickWindow::grabWindow in the application).
     Screenshot(QWindow* window, std::function<QImage()> grab, QString file, QObject* parent = nullptr);
     void start();
+    // The reader was started at a verse (--open): picture it as it loads, instead of the first one.
+    void keepPlace() { _keepsPlace = true; }
 
     // The exit code once saved: 0 when the PNG was written, 1 otherwise.
     int exitCode() const { return _exitCode; }
@@ -35,6 +37,7 @@ private:
     QString _file;
     Step _step = Step::books;
     bool _desktop = false;
+    bool _keepsPlace = false;
     bool _sawBooksLoading = false;
     QTimer _settle;
     QTimer _deadline;

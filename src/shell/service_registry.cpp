@@ -157,6 +157,11 @@ GraphProvider* ServiceRegistry::graphProvider()
     if (!_graphProvider) {
         _requireRepository();
         _graphProvider = std::make_unique<GraphProvider>(analysisProvider());
+        // The graph is drawn in the reader's script.
+        UIStateProvider* ui = uiState();
+        _graphProvider->setScript(ui->script());
+        QObject::connect(ui, &UIStateProvider::scriptChanged, _graphProvider.get(),
+            [graph = _graphProvider.get(), ui] { graph->setScript(ui->script()); });
     }
     return _graphProvider.get();
 }

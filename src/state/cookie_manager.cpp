@@ -1,5 +1,7 @@
 #include "cookie_manager.h"
 
+#include "script/script_scheme.h"
+
 #include <QHash>
 
 #include "content/json_value.h"
@@ -79,6 +81,36 @@ double CookieManager::getTableOpacity()
 }
 
 void CookieManager::setTableOpacity(double value) { saveCookie(opacityText(value)); }
+
+QString CookieManager::getScript()
+{
+    const std::optional<QString> stored = readCookie(scriptName);
+    const ScriptScheme* scheme = stored ? ScriptScheme::find(*stored) : nullptr;
+    return scheme ? scheme->key : ScriptScheme::defaultKey();
+}
+
+double CookieManager::getTextScale()
+{
+    const std::optional<QString> stored = readCookie(textScaleName);
+    if (!stored)
+        return 1.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(stored->trimmed(), &ok);
+    if (!ok || std::isnan(value) || value < minTextScale || value > maxTextScale)
+        return 1.0;
+    return value;
+}
+
+void CookieManager::setTextScale(double value)
+{
+    CookieStore::instance().assign(
+        cookieDefinition(textScaleName, opacityText(value), QDateTime::currentDateTimeUtc()));
+}
+
+void CookieManager::setScript(const QString& key)
+{
+    CookieStore::instance().assign(cookieDefinition(scriptName, encodeValue(key), QDateTime::currentDateTimeUtc()));
+}
 
 void CookieManager::saveCookie(const QString& valueText) { saveCookie(valueText, QDateTime::currentDateTimeUtc()); }
 

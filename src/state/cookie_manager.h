@@ -6,15 +6,17 @@
 #include <utility>
 #include <vector>
 
-// The two stored preferences of the reader, kept as cookies in the CookieStore:
+// The stored preferences of the reader, kept as cookies in the CookieStore:
 // "COLUMN_VISIBILITY" (a JSON object of attribute key -> visible flag, in display order) and
-// "TABLE_OPACITY" (the decimal text of a double). Stateless: every operation is static.
+// "TABLE_OPACITY" (the decimal text of a double), "SCRIPT" (a script scheme key). Stateless: every operation is static.
 class CookieManager {
 public:
     using ColumnVisibility = std::vector<std::pair<QString, bool>>;
 
     static inline const QString columnVisibilityName = QStringLiteral("COLUMN_VISIBILITY");
     static inline const QString tableOpacityName = QStringLiteral("TABLE_OPACITY");
+    static inline const QString scriptName = QStringLiteral("SCRIPT");
+    static inline const QString textScaleName = QStringLiteral("TEXT_SCALE");
 
     // The value of the first part of the store's cookie string that, trimmed, begins with
     // name + "="; absent when none does. Names match with case.
@@ -33,6 +35,16 @@ public:
     static double getTableOpacity();
 
     static void setTableOpacity(double value);
+    // The stored script scheme key; "devanagari" when nothing is stored or the key is unknown.
+    static QString getScript();
+    // Stores SCRIPT with the same expiry form as TABLE_OPACITY.
+    static void setScript(const QString& key);
+    // The stored text size factor; 1.0 when nothing is stored or the text is not a number from
+    // minTextScale to maxTextScale.
+    static double getTextScale();
+    static void setTextScale(double value);
+    static constexpr double minTextScale = 0.8;
+    static constexpr double maxTextScale = 2.0;
     // Assigns the TABLE_OPACITY definition with the given value text, expiring 365 days from now.
     static void saveCookie(const QString& valueText);
     static void saveCookie(const QString& valueText, const QDateTime& now);

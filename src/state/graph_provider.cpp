@@ -2,6 +2,7 @@
 
 #include "graph/graph_svg_writer.h"
 #include "graph/graph_text_measure.h"
+#include "script/transliteration_engine.h"
 #include "state/analysis_provider.h"
 #include <QGuiApplication>
 
@@ -44,6 +45,11 @@ void GraphProvider::_rebuild(const AnalysisList& analysis)
 {
     _source = analysis;
     _graph = SentenceGraph::fromAnalysis(analysis);
+    const ScriptScheme* scheme = ScriptScheme::find(_script);
+    if (scheme && scheme->route != ScriptScheme::Route::AsStored) {
+        TransliterationEngine& engine = TransliterationEngine::instance();
+        _graph.convertTexts([&](const QString& text) { return engine.convert(text, *scheme); });
+    }
     // Text is measured in the fonts it is drawn in, which needs the GUI application.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         GraphTextMeasure measure;
@@ -51,6 +57,15 @@ void GraphProvider::_rebuild(const AnalysisList& analysis)
     } else {
         _layout = GraphLayout();
     }
+}
+
+void GraphProvider::setScript(const QString& script)
+{
+    if (script == _script)
+        return;
+    _script = script;
+    _rebuild(_source);
+    emit changed();
 }
 
 void GraphProvider::setSelectedWord(int word)

@@ -29,6 +29,11 @@ class GraphProvider : public QObject {
 public:
     explicit GraphProvider(AnalysisProvider* analysis = nullptr, QObject* parent = nullptr);
 
+    // The script the words and relations are drawn in (a scheme key); a change re-lays the graph
+    // out and announces, keeping the selection.
+    void setScript(const QString& script);
+    QString script() const { return _script; }
+
     // Derives the graph from this list now (a new graph, no selection), and announces.
     void setAnalysis(const AnalysisList& analysis);
 
@@ -60,5 +65,6 @@ private:
     SentenceGraph _graph;
     GraphLayout _layout;
     int _selectedWord = -1;
+    QString _script;
     bool _sawLoading = false;
 };

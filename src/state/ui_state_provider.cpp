@@ -1,8 +1,10 @@
 #include "ui_state_provider.h"
 
 #include "cookie_manager.h"
+#include "script/script_scheme.h"
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 const QStringList& UIStateProvider::attributeKeys()
 {
@@ -38,6 +40,8 @@ void UIStateProvider::_cookieSetup()
 {
     // Not through the setter: reading the preference writes no cookie.
     _tableColorOpacity = CookieManager::getTableOpacity();
+    _script = CookieManager::getScript();
+    _textScale = CookieManager::getTextScale();
     CookieManager::ColumnVisibility stored = CookieManager::readColumnVisibility();
     if (!stored.empty()) {
         _switches->beginReplace();
@@ -128,4 +132,44 @@ void UIStateProvider::showApiUrl(const QString& address)
         _apiUrl = QString();
         _announce(&UIStateProvider::apiUrlChanged);
     });
+}
+
+bool UIStateProvider::_changeScript(const QString& key)
+{
+    const ScriptScheme* scheme = ScriptScheme::find(key);
+    if (!scheme || scheme->key == _script)
+        return false;
+    _script = scheme->key;
+    return true;
+}
+
+void UIStateProvider::setScript(const QString& key)
+{
+    if (!_changeScript(key))
+        return;
+    CookieManager::setScript(_script);
+    _announce(&UIStateProvider::scriptChanged);
+}
+
+void UIStateProvider::startInScript(const QString& key)
+{
+    if (_changeScript(key))
+        _announce(&UIStateProvider::scriptChanged);
+}
+
+void UIStateProvider::setTextScale(double value)
+{
+    if (std::isnan(value))
+        return;
+    value = std::round(std::clamp(value, CookieManager::minTextScale, CookieManager::maxTextScale) * 10) / 10;
+    if (value == _textScale)
+        return;
+    _textScale = value;
+    CookieManager::setTextScale(value);
+    _announce(&UIStateProvider::textScaleChanged);
+}
+
+void UIStateProvider::stepTextScale(int steps)
+{
+    setTextScale(steps == 0 ? 1.0 : _textScale + steps * 0.1);
 }

@@ -12,7 +12,7 @@
 // The one observable holder of what the user has chosen or set that is not content.
 // Each change is announced once, synchronously, after the change, by the signal of its group
 // (selectionChanged, panelsChanged, tableColorOpacityChanged, columnVisibilityChanged,
-// apiUrlChanged) and then by changed(), which follows every announced change of any group.
+// apiUrlChanged, scriptChanged) and then by changed(), which follows every announced change of any group.
 // Listeners that depend on one group (the table on the opacity or on the visible rows) follow
 // that group's signal only.
 class UIStateProvider : public QObject {
@@ -34,6 +34,11 @@ class UIStateProvider : public QObject {
     // The same map as a list model (roles "key" and "visible"), for the row switches.
     Q_PROPERTY(ColumnSwitchModel* columnSwitches READ columnSwitches CONSTANT)
     Q_PROPERTY(QString apiUrl READ apiUrl NOTIFY apiUrlChanged)
+    // The scheme key the Sanskrit texts are shown in ("devanagari", "iast", ...); remembered.
+    Q_PROPERTY(QString script READ script WRITE setScript NOTIFY scriptChanged)
+    // The size of the whole view, texts, table rows and column widths together: 1.0 is as
+    // designed; kept between CookieManager::minTextScale and maxTextScale; remembered.
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
 
 public:
     using ColumnMap = std::vector<std::pair<QString, bool>>;
@@ -49,6 +54,8 @@ public:
     bool isRightCollapsed() const { return _isRightCollapsed; }
     double tableColorOpacity() const { return _tableColorOpacity; }
     QString apiUrl() const { return _apiUrl; } // null QString when absent
+    QString script() const { return _script; }
+    double textScale() const { return _textScale; }
 
     QStringList visibleColumns() const;
     ColumnMap showHideColumns() const; // a copy
@@ -62,6 +69,14 @@ public:
     void setTableColorOpacity(double value);
     Q_INVOKABLE void setColumnVisibility(const QString& key, bool visible);
     Q_INVOKABLE void showApiUrl(const QString& address);
+    // Any case of a known key; an unknown key changes nothing. Stored as a preference.
+    void setScript(const QString& key);
+    // The same for this run only, without storing it (the command line's --script).
+    void startInScript(const QString& key);
+    // Clamped to the allowed range and rounded to a tenth; stored as a preference.
+    void setTextScale(double value);
+    // One step (a tenth) larger or smaller; 0 goes back to 1.0.
+    Q_INVOKABLE void stepTextScale(int steps);
 
 signals:
     void selectionChanged();
@@ -69,11 +84,14 @@ signals:
     void tableColorOpacityChanged();
     void columnVisibilityChanged();
     void apiUrlChanged();
+    void scriptChanged();
+    void textScaleChanged();
     void changed(); // after every announced change, whatever its group
 
 private:
     void _cookieSetup();
     void _announce(void (UIStateProvider::*group)());
+    bool _changeScript(const QString& key);
 
     QString _selectedChapter;
     QString _selectedSlokaNo;
@@ -82,5 +100,7 @@ private:
     double _tableColorOpacity = 0.5;
     ColumnMap _showHideColumns;
     QString _apiUrl;
+    QString _script;
+    double _textScale = 1.0;
     ColumnSwitchModel* _switches;
 };

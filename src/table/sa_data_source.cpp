@@ -1,6 +1,7 @@
 #include "sa_data_source.h"
 
 #include "column_sizer.h"
+#include "script/transliteration_engine.h"
 #include "state/analysis_provider.h"
 #include "state/ui_state_provider.h"
 #include <cmath>
@@ -80,6 +81,7 @@ void SADataSource::follow(AnalysisProvider* analysisProvider, UIStateProvider* u
         _follows << connect(uiState, &UIStateProvider::columnVisibilityChanged, this,
             &SADataSource::_visibleKeysChanged);
         _follows << connect(uiState, &UIStateProvider::tableColorOpacityChanged, this, &SADataSource::_opacityChanged);
+        _follows << connect(uiState, &UIStateProvider::scriptChanged, this, &SADataSource::_scriptChanged);
     }
     resetFrom(analysisProvider, uiState);
 }
@@ -91,6 +93,17 @@ void SADataSource::_visibleKeysChanged()
     const QStringList keys = _uiState->visibleColumns();
     if (keys != _visibleKeys)
         rebuild(_analysis, keys);
+}
+
+void SADataSource::_scriptChanged()
+{
+    if (_uiState && _uiState->script() != _script)
+        rebuild(_analysis, _visibleKeys);
+}
+
+bool SADataSource::keepsItsScript(const QString& attributeKey)
+{
+    return attributeKey == u"hindi_meaning" || attributeKey == u"english_meaning";
 }
 
 void SADataSource::_opacityChanged()
@@ -134,6 +147,8 @@ void SADataSource::_build(const AnalysisList& analysis, const QStringList& visib
 {
     _analysis = analysis;
     _visibleKeys = visibleKeys;
+    _script = _uiState ? _uiState->script() : QString();
+    TransliterationEngine& engine = TransliterationEngine::instance();
     const qsizetype columns = analysis.size() + 1;
 
     _columnKeys.clear();
@@ -147,21 +162,27 @@ void SADataSource::_build(const AnalysisList& analysis, const QStringList& visib
         const JsonValue& word = analysis[position];
         const QString key = valueText(word.value(QStringLiteral("bgcolor"))) + u'#' + QString::number(position);
         _columnKeys << key;
-        _headings << headingOf(word);
+        _headings << engine.convert(headingOf(word), _script);
         ColumnColor& color = _colors[size_t(position + 1)];
         color.readable = readColor(colorTextOfKey(key), &color.rgb);
     }
 
     _cells.clear();
+    _stored.clear();
     _cells.reserve(size_t(visibleKeys.size() * columns));
+    _stored.reserve(size_t(visibleKeys.size() * columns));
     _linkRow = -1;
     for (qsizetype row = 0; row < visibleKeys.size(); ++row) {
         const QString& attribute = visibleKeys[row];
         if (attribute == linkRowKey && _linkRow < 0)
             _linkRow = int(row);
+        const bool converted = !keepsItsScript(attribute);
         _cells.push_back(attribute);
-        for (const JsonValue& word : analysis)
-            _cells.push_back(valueText(word.value(attribute)));
+        _stored.push_back(attribute);
+        for (const JsonValue& word : analysis) {
+            _stored.push_back(valueText(word.value(attribute)));
+            _cells.push_back(converted ? engine.convert(_stored.back(), _script) : _stored.back());
+        }
     }
     _measure();
 }
@@ -205,6 +226,13 @@ QString SADataSource::cellValue(int row, int column) const
     return _value(row, column);
 }
 
+QString SADataSource::storedValue(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return _stored[size_t(row) * size_t(_analysis.size() + 1) + size_t(column)];
+}
+
 double SADataSource::opacity() const { return _uiState ? _uiState->tableColorOpacity() : 0.5; }
 
 QColor SADataSource::_hexToColor(const QString& colorText) const { return _hexToColor(colorText, opacity()); }
@@ -244,11 +272,19 @@ QVariant SADataSource::data(const QModelIndex& index, int role) const
         return result;
     }
     case IsLinkRole:
-        return !isLabel && row == _linkRow && _value(row, column) != u"-";
+        return !isLabel && row == _linkRow && storedValue(row, column) != u"-";
     case LinkHeadRole:
-    case LinkRestRole: {
+    case LinkRestRole:
+    case LookupWordRole: {
         if (isLabel || row != _linkRow)
             return QString();
+        const QString stored = storedValue(row, column);
+        if (stored == u"-")
+            return QString();
+        if (role == LookupWordRole) {
+            const qsizetype brace = stored.indexOf(u'{');
+            return brace < 0 ? stored : stored.left(brace);
+        }
         const QString value = _value(row, column);
         if (value == u"-")
             return QString();
@@ -304,6 +340,7 @@ QHash<int, QByteArray> SADataSource::roleNames() const
         { LinkRestRole, "linkRest" },
         { ColumnWidthRole, "columnWidth" },
         { HeadingRole, "heading" },
+        { LookupWordRole, "lookupWord" },
     };
 }
 

@@ -36,6 +36,11 @@ class UIStateProvider;
 //               delegate: ... model.display (heading text), model.isRowLabel, model.columnWidth }
 // Connect rebuilt() to TableView.forceLayout() if the widths must be re-read without a reset.
 //
+// Texts are shown in the UI state's script: the word headings and the cells of every attribute row
+// but the Hindi and English meanings. cellValue(), headingText() and the workbook give the shown
+// text; the stored text stays in analysis(), storedValue() and lookupWord. A script change is one
+// rebuild (the widths follow the shown text).
+//
 // Colours are computed at every data() call from the UIStateProvider's current
 // tableColorOpacity, so a redraw after an opacity change shows the new strength.
 class SADataSource : public QAbstractTableModel {
@@ -56,6 +61,7 @@ public:
         LinkRestRole, // "linkRest": the value with the first occurrence of the head removed
         ColumnWidthRole, // "columnWidth": also answered by headerData
         HeadingRole, // "heading": the column's heading text
+        LookupWordRole, // "lookupWord": linkHead as stored (in Devanagari), for the dictionary
     };
     Q_ENUM(Role)
     // Qt::DisplayRole is "display" (the value text) and Qt::BackgroundRole is "background" (QColor).
@@ -89,7 +95,11 @@ public:
     Q_INVOKABLE double columnWidth(int column) const; // unmeasured width for a column out of range
     Q_INVOKABLE QString columnKey(int column) const; // "" out of range
     Q_INVOKABLE QString headingText(int column) const; // "Word", the word, or "(no word)"
-    Q_INVOKABLE QString cellValue(int row, int column) const;
+    Q_INVOKABLE QString cellValue(int row, int column) const; // as shown
+    QString storedValue(int row, int column) const; // as in the analysis ("" out of range)
+    QString script() const { return _script; }
+    // Rows whose cells are not Sanskrit and keep their text in every script.
+    static bool keepsItsScript(const QString& attributeKey);
 
     int wordCount() const { return int(_analysis.size()); }
     const AnalysisList& analysis() const { return _analysis; }
@@ -128,13 +138,16 @@ private:
     void _visibleKeysChanged();
     void _measure();
     QString _value(int row, int column) const;
+    void _scriptChanged();
 
     AnalysisList _analysis;
     QStringList _visibleKeys;
     QStringList _columnKeys;
     QStringList _headings;
     std::vector<ColumnColor> _colors; // one per column; index 0 (label column) unused
-    std::vector<QString> _cells; // row-major, _visibleKeys.size() x (_analysis.size() + 1)
+    std::vector<QString> _cells; // row-major, _visibleKeys.size() x (_analysis.size() + 1), as shown
+    std::vector<QString> _stored; // the same cells as in the analysis
+    QString _script;
     int _linkRow = -1;
     QList<double> _widths;
     QPointer<UIStateProvider> _uiState;

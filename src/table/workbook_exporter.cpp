@@ -1,6 +1,7 @@
 #include "workbook_exporter.h"
 
 #include "sa_data_source.h"
+#include "script/transliteration_engine.h"
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -55,6 +56,7 @@ WorkbookExporter::Table WorkbookExporter::tableOf(const SADataSource& source)
     table.columnKeys = source.columnKeys();
     table.columnWidths = source.columnWidthValues();
     table.analysis = source.analysis();
+    table.script = source.script();
     for (int row = 0; row < source.rowCount(); ++row) {
         QStringList cells;
         cells.reserve(source.columnCount());
@@ -151,7 +153,9 @@ bool WorkbookExporter::writeFile(const Table& table, const QString& path, QStrin
 
     keep(worksheet_set_row(sheet, 0, headingRowPoints, nullptr));
     for (qsizetype column = 0; column < table.columnKeys.size(); ++column) {
-        const Heading heading = headingFor(table.columnKeys[column], table.analysis);
+        Heading heading = headingFor(table.columnKeys[column], table.analysis);
+        if (column > 0)
+            heading.text = TransliterationEngine::instance().convert(heading.text, table.script);
         keep(worksheet_write_string(
             sheet, 0, lxw_col_t(column), cellText(heading.text).constData(), headingFormat(heading)));
         const double pixels = column < table.columnWidths.size() ? table.columnWidths[column] : unmeasuredPixels;

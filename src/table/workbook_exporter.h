@@ -23,6 +23,7 @@ public:
         QList<QStringList> rows; // each: the attribute key, then one value per word
         QList<double> columnWidths; // logical pixels; a missing entry counts as unmeasured
         AnalysisList analysis; // heading texts come from here, by the position in the key
+        QString script; // the scheme the headings are written in, like the cells ("": as stored)
     };
     static Table tableOf(const SADataSource& source);
 

@@ -1,0 +1,144 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quilloras
+import Quilloras.Core
+
+// The reader's keys, on both layouts: Left/Right move between the words of the verse (the table
+// column, the phone's chip, the graph node share one selection); Up/Down and Page Up/Page Down
+// open the previous/next verse of the chapter; Ctrl+D opens the dictionary for the selected word;
+// Alt+Left goes back on the phone layout; Ctrl +, Ctrl - and Ctrl 0 set the text size; F1 or "?"
+// shows the list of keys. Escape closes a dialog
+// (the dialogs' own close policy).
+Item {
+    id: keys
+
+    // The root window's page stack and layout.
+    property bool isDesktop: true
+    property int pageDepth: 1
+
+    readonly property var bindings: [
+        ["Left / Right", "Previous / next word of the verse"],
+        ["Up / Down, Page Up / Page Down", "Previous / next verse of the chapter"],
+        ["Ctrl+D", "Dictionary for the selected word"],
+        ["Ctrl+S", "Save the table as a workbook"],
+        ["Ctrl + / Ctrl - / Ctrl 0", "Larger / smaller / usual text size"],
+        ["Escape", "Close the dialog"],
+        ["Alt+Left", "Back (phone layout)"],
+        ["F1 or ?", "This list of keys"]
+    ]
+
+    // Moves the selected word by `step`; from no selection, Right selects the first word and Left
+    // the last. Stays at the ends.
+    function moveWord(step) {
+        const count = GraphProvider.wordCount;
+        if (count <= 0)
+            return;
+        const current = GraphProvider.selectedWord;
+        const next = current < 0 ? (step > 0 ? 0 : count - 1) : Math.max(0, Math.min(count - 1, current + step));
+        GraphProvider.selectedWord = next;
+    }
+
+    // Opens the verse `step` places from the current one in the chapter's list; nothing at the ends
+    // or while no verse of the list is open.
+    function moveVerse(step) {
+        const verses = ShlokaProvider.shlokas;
+        let at = -1;
+        for (let i = 0; i < verses.length; ++i) {
+            if (verses[i].slokano === CurrentLocation.currentSlokaNo) {
+                at = i;
+                break;
+            }
+        }
+        const next = at + step;
+        if (at < 0 || next < 0 || next >= verses.length)
+            return false;
+        const slokano = verses[next].slokano;
+        CurrentLocation.currentSlokaNo = slokano;
+        AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                      CurrentLocation.currentSection, CurrentLocation.currentChapter, slokano);
+        UIStateProvider.selectSloka(slokano);
+        return true;
+    }
+
+    // The word the dictionary is asked for: as stored, the head of the selected word's
+    // "morph_in_context" on the desktop (as the table's link), its "word" on the phone (as the
+    // viewer's link). "" when there is none.
+    function lookupWord() {
+        const index = GraphProvider.selectedWord >= 0 ? GraphProvider.selectedWord : 0;
+        const analysis = AnalysisProvider.analysis;
+        if (index >= analysis.length)
+            return "";
+        if (!isDesktop)
+            return typeof analysis[index].word === "string" ? analysis[index].word : "";
+        const context = AnalysisProvider.textFormOf(index, "morph_in_context");
+        if (context === undefined || context === "-" || context === "")
+            return "";
+        const brace = context.indexOf("{");
+        return brace < 0 ? context : context.substring(0, brace);
+    }
+
+    property Component _dictionaryDialog: null
+    function openDictionary() {
+        const word = lookupWord();
+        if (word === "")
+            return null;
+        if (!isDesktop) {
+            Router.push("/dictionary/" + encodeURIComponent(word));
+            return null;
+        }
+        if (!_dictionaryDialog)
+            _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("../desktop/DictionaryDialog.qml"));
+        const host = keys.Window.window ? keys.Window.window.contentItem : keys;
+        const dialog = _dictionaryDialog.createObject(host, { word: word });
+        dialog.open();
+        return dialog;
+    }
+
+    function showHelp() {
+        help.open();
+    }
+
+    function goBack() {
+        if (!isDesktop && pageDepth > 1)
+            Router.pop();
+    }
+
+    Shortcut { sequences: ["Left"]; onActivated: keys.moveWord(-1) }
+    Shortcut { sequences: ["Right"]; onActivated: keys.moveWord(1) }
+    Shortcut { sequences: ["Up", "PgUp"]; onActivated: keys.moveVerse(-1) }
+    Shortcut { sequences: ["Down", "PgDown"]; onActivated: keys.moveVerse(1) }
+    Shortcut { sequence: "Ctrl+D"; onActivated: keys.openDictionary() }
+    Shortcut { sequence: "Alt+Left"; onActivated: keys.goBack() }
+    Shortcut { sequences: [StandardKey.ZoomIn, "Ctrl+="]; onActivated: UIStateProvider.stepTextScale(1) }
+    Shortcut { sequences: [StandardKey.ZoomOut]; onActivated: UIStateProvider.stepTextScale(-1) }
+    Shortcut { sequence: "Ctrl+0"; onActivated: UIStateProvider.stepTextScale(0) }
+    Shortcut { sequences: ["F1", "?"]; onActivated: keys.showHelp() }
+
+    Dialog {
+        id: help
+        objectName: "keysHelp"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "Keys"
+        standardButtons: Dialog.Close
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        GridLayout {
+            columns: 2
+            columnSpacing: 24
+            rowSpacing: 8
+            Repeater {
+                model: keys.bindings.length * 2
+                Label {
+                    required property int index
+                    text: keys.bindings[Math.floor(index / 2)][index % 2]
+                    font.bold: index % 2 === 0
+                }
+            }
+        }
+    }
+}
