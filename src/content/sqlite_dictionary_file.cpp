@@ -1,54 +1,17 @@
 #include "sqlite_dictionary_file.h"
 
 #include "content_error.h"
+#include "sqlite_support.h"
 
 #include <QDir>
 #include <sqlite3.h>
 
 namespace {
 
-// The reason, in the reader's own words, for an SQLite result code.
-QString reasonFor(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_NOTADB:
-        return QStringLiteral("it is not a dictionary file");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("the file is damaged");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("the file cannot be opened");
-    case SQLITE_IOERR:
-        return QStringLiteral("reading the file failed");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("permission is denied");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("another program holds it locked");
-    case SQLITE_NOMEM:
-        return QStringLiteral("there is not enough memory");
-    case SQLITE_ERROR:
-        return QStringLiteral("its tables are not those of a dictionary file");
-    default:
-        return QStringLiteral("an unexpected storage failure (code %1)").arg(code);
-    }
-}
+using SqliteSupport::columnText;
+using SqliteSupport::StatementReset;
 
-// Resets a statement and drops its bindings when a lookup ends, however it ends.
-struct StatementReset {
-    sqlite3_stmt* statement;
-    ~StatementReset()
-    {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
-
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-}
+QString reasonFor(int code) { return SqliteSupport::reasonFor(code, QStringLiteral("a dictionary file")); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "library_index.h"
 
 #include "content_error.h"
+#include "sqlite_support.h"
 #include "search_query.h"
 
 #include <QDir>
@@ -8,43 +9,10 @@
 
 namespace {
 
-QString reasonFor(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_NOTADB:
-        return QStringLiteral("it is not a search index");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("the file is damaged");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("the file cannot be opened");
-    case SQLITE_IOERR:
-        return QStringLiteral("reading the file failed");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("permission is denied");
-    case SQLITE_NOMEM:
-        return QStringLiteral("there is not enough memory");
-    case SQLITE_ERROR:
-        return QStringLiteral("its tables are not those of a search index");
-    default:
-        return QStringLiteral("an unexpected storage failure (code %1)").arg(code);
-    }
-}
+using SqliteSupport::columnText;
+using SqliteSupport::StatementReset;
 
-struct StatementReset {
-    sqlite3_stmt* statement;
-    ~StatementReset()
-    {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
-
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-}
+QString reasonFor(int code) { return SqliteSupport::reasonFor(code, QStringLiteral("a search index")); }
 
 // The line cut around the word as it stands there: the sandhi form first, then the word.
 void cutLine(SearchHit& hit, const QString& line, const QString& sandhied)
