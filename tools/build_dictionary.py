@@ -24,8 +24,9 @@ import json
 import os
 import sqlite3
 import sys
-import tempfile
 import unicodedata
+
+from sqlite_file import built_in_place
 
 SCHEMA_VERSION = 1
 SCHEMA_STATEMENTS = (
@@ -253,35 +254,16 @@ def collect(sources, problems):
 
 
 def write_dictionary(output, entries, forms):
-    folder = os.path.dirname(os.path.abspath(output))
-    os.makedirs(folder, exist_ok=True)
-    handle, temporary = tempfile.mkstemp(prefix="." + os.path.basename(output) + ".", suffix=".tmp", dir=folder)
-    os.close(handle)
-    try:
-        connection = sqlite3.connect(temporary, isolation_level=None)
-        try:
-            connection.execute("PRAGMA journal_mode = OFF")
-            connection.execute("PRAGMA page_size = 4096")
-            connection.execute(f"PRAGMA user_version = {SCHEMA_VERSION}")
-            connection.execute("BEGIN")
-            for statement in SCHEMA_STATEMENTS:
-                connection.execute(statement)
-            connection.executemany("INSERT INTO entries (key, word, dict, meaning) VALUES (?, ?, ?, ?)", entries)
-            connection.executemany("INSERT INTO forms (form, headword) VALUES (?, ?)", forms)
-            for statement in INDEX_STATEMENTS:
-                connection.execute(statement)
-            connection.execute("COMMIT")
-            connection.execute("VACUUM")
-        finally:
-            connection.close()
-        with open(temporary, "rb+") as f:
-            os.fsync(f.fileno())
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, output)
-    except BaseException:
-        if os.path.exists(temporary):
-            os.remove(temporary)
-        raise
+    with built_in_place(output) as connection:
+        connection.execute(f"PRAGMA user_version = {SCHEMA_VERSION}")
+        connection.execute("BEGIN")
+        for statement in SCHEMA_STATEMENTS:
+            connection.execute(statement)
+        connection.executemany("INSERT INTO entries (key, word, dict, meaning) VALUES (?, ?, ?, ?)", entries)
+        connection.executemany("INSERT INTO forms (form, headword) VALUES (?, ?)", forms)
+        for statement in INDEX_STATEMENTS:
+            connection.execute(statement)
+        connection.execute("COMMIT")
 
 
 def main(argv):

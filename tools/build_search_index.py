@@ -27,8 +27,9 @@ import re
 import os
 import sqlite3
 import sys
-import tempfile
 import unicodedata
+
+from sqlite_file import built_in_place
 
 SCHEMA_VERSION = 1
 
@@ -274,52 +275,32 @@ def word_rows(lines, analyses):
 
 
 def write_index(output, rows):
-    folder = os.path.dirname(os.path.abspath(output))
-    os.makedirs(folder, exist_ok=True)
-    handle, temporary = tempfile.mkstemp(prefix="." + os.path.basename(output) + ".", suffix=".tmp", dir=folder)
-    os.close(handle)
     counts = [0, 0]
-    try:
-        connection = sqlite3.connect(temporary, isolation_level=None)
-        try:
-            connection.execute("PRAGMA journal_mode = OFF")
-            connection.execute("PRAGMA synchronous = OFF")
-            connection.execute("PRAGMA page_size = 4096")
-            connection.execute("PRAGMA cache_size = -262144")  # 256 MiB: the full-text merges stay in memory
-            connection.execute(f"PRAGMA user_version = {SCHEMA_VERSION}")
-            connection.execute("BEGIN")
-            for statement in SCHEMA_STATEMENTS:
-                connection.execute(statement)
-            connection.execute("INSERT INTO meta VALUES ('schema', ?)", (str(SCHEMA_VERSION),))
-            verse_id = 0
-            word_id = 0
-            for verse, words in rows:
-                verse_id += 1
-                connection.execute("INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                   (verse_id,) + verse[:5] + ("\n".join(verse[5]),))
-                word_batch = []
-                index_batch = []
-                for line, word, sandhied, stem, meaning in words:
-                    word_id += 1
-                    word_batch.append((word_id, verse_id, line, word, sandhied, stem, meaning))
-                    index_batch.append((word_id, keys_of(word, sandhied), keys_of(stem), meaning))
-                connection.executemany("INSERT INTO words VALUES (?, ?, ?, ?, ?, ?, ?)", word_batch)
-                connection.executemany("INSERT INTO word_index (rowid, surface, stem, meaning) VALUES (?, ?, ?, ?)",
-                                       index_batch)
-            counts = [verse_id, word_id]
-            connection.execute("INSERT INTO word_index (word_index) VALUES ('optimize')")
-            connection.execute("COMMIT")
-            connection.execute("VACUUM")
-        finally:
-            connection.close()
-        with open(temporary, "rb+") as f:
-            os.fsync(f.fileno())
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, output)
-    except BaseException:
-        if os.path.exists(temporary):
-            os.remove(temporary)
-        raise
+    with built_in_place(output) as connection:
+        connection.execute("PRAGMA cache_size = -262144")  # 256 MiB: the full-text merges stay in memory
+        connection.execute(f"PRAGMA user_version = {SCHEMA_VERSION}")
+        connection.execute("BEGIN")
+        for statement in SCHEMA_STATEMENTS:
+            connection.execute(statement)
+        connection.execute("INSERT INTO meta VALUES ('schema', ?)", (str(SCHEMA_VERSION),))
+        verse_id = 0
+        word_id = 0
+        for verse, words in rows:
+            verse_id += 1
+            connection.execute("INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?, ?)",
+                               (verse_id,) + verse[:5] + ("\n".join(verse[5]),))
+            word_batch = []
+            index_batch = []
+            for line, word, sandhied, stem, meaning in words:
+                word_id += 1
+                word_batch.append((word_id, verse_id, line, word, sandhied, stem, meaning))
+                index_batch.append((word_id, keys_of(word, sandhied), keys_of(stem), meaning))
+            connection.executemany("INSERT INTO words VALUES (?, ?, ?, ?, ?, ?, ?)", word_batch)
+            connection.executemany("INSERT INTO word_index (rowid, surface, stem, meaning) VALUES (?, ?, ?, ?)",
+                                   index_batch)
+        counts = [verse_id, word_id]
+        connection.execute("INSERT INTO word_index (word_index) VALUES ('optimize')")
+        connection.execute("COMMIT")
     return counts
 
 
