@@ -98,7 +98,13 @@ Item {
         return dialog;
     }
 
+    // The keys sheet is made the first time it is asked for, not with the window.
+    property var help: null
     function showHelp() {
+        if (!help) {
+            const host = Window.window ? Window.window.contentItem : keys;
+            help = Qt.createComponent(Qt.resolvedUrl("KeysHelpSheet.qml")).createObject(host, { bindings: keys.bindings });
+        }
         help.open();
     }
 
@@ -117,28 +123,4 @@ Item {
     Shortcut { sequences: [StandardKey.ZoomOut]; onActivated: UIStateProvider.stepTextScale(-1) }
     Shortcut { sequence: "Ctrl+0"; onActivated: UIStateProvider.stepTextScale(0) }
     Shortcut { sequences: ["F1", "?"]; onActivated: keys.showHelp() }
-
-    Dialog {
-        id: help
-        objectName: "keysHelp"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: "Keys"
-        standardButtons: Dialog.Close
-        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-        GridLayout {
-            columns: 2
-            columnSpacing: 24
-            rowSpacing: 8
-            Repeater {
-                model: keys.bindings.length * 2
-                Label {
-                    required property int index
-                    text: keys.bindings[Math.floor(index / 2)][index % 2]
-                    font.bold: index % 2 === 0
-                }
-            }
-        }
-    }
 }

@@ -155,14 +155,20 @@ Page {
         height: Math.min(600, parent.height - 72)
         padding: 12
         focus: true
-        onOpened: searchPanel.focusField()
+        // The panel is made when search is first opened (a start does not load it), then kept.
+        onAboutToShow: searchLoader.active = true
+        onOpened: searchLoader.item.focusField()
 
-        SearchPanel {
-            id: searchPanel
-            objectName: "searchPanel"
+        Loader {
+            id: searchLoader
             anchors.fill: parent
-            onChosen: (book, part, section, chapter, slokano) =>
-                      workspace.openSearchResult(book, part, section, chapter, slokano)
+            active: false
+            source: Qt.resolvedUrl("../common/SearchPanel.qml")
+            onLoaded: {
+                item.objectName = "searchPanel";
+                item.chosen.connect((book, part, section, chapter, slokano) =>
+                                    workspace.openSearchResult(book, part, section, chapter, slokano));
+            }
         }
     }
 

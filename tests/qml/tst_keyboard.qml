@@ -138,8 +138,11 @@ Item {
         }
 
         function test_f1ShowsTheKeys() {
+            compare(keys.help, null); // made when first asked for
             keyClick(Qt.Key_F1);
-            const help = findChild(keys, "keysHelp");
+            tryVerify(() => keys.help !== null);
+            const help = keys.help;
+            compare(help.objectName, "keysHelp");
             tryCompare(help, "opened", true);
             keyClick(Qt.Key_Escape);
             tryCompare(help, "visible", false);
