@@ -39,7 +39,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench_support.h"
+#include "analysis_view.h"
 
 namespace {
 using namespace bench;
@@ -189,18 +189,8 @@ int main(int argc, char** argv)
         qFatal("the verse did not load");
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1280, 800);
-    view.setSource(QUrl(QStringLiteral("qrc:/Quilloras/qml/desktop/AnalysisDisplay.qml")));
-    if (view.status() != QQuickView::Ready || !view.rootObject()) {
-        for (const QQmlError& error : view.errors())
-            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
-        qFatal("the analysis view did not load");
-    }
     int frames = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
-    view.show();
+    showAnalysisDisplay(view, frames);
     QQuickItem* grid = nullptr;
     if (!spinUntil(
             [&] {

@@ -59,7 +59,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bench_support.h"
+#include "analysis_view.h"
 
 namespace {
 using namespace bench;
@@ -272,18 +272,8 @@ int main(int argc, char** argv)
     }
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1280, 800);
-    view.setSource(QUrl(QStringLiteral("qrc:/Quilloras/qml/desktop/AnalysisDisplay.qml")));
-    if (view.status() != QQuickView::Ready || !view.rootObject()) {
-        for (const QQmlError& error : view.errors())
-            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
-        qFatal("the analysis view did not load");
-    }
     int frames = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
-    view.show();
+    showAnalysisDisplay(view, frames);
     if (!spinUntil([&] { return frames > 0; }, 30000))
         qFatal("the view drew no frame");
 

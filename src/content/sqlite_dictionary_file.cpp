@@ -18,8 +18,7 @@ QString reasonFor(int code) { return SqliteSupport::reasonFor(code, QStringLiter
 SqliteDictionaryFile::SqliteDictionaryFile(const QString& path)
     : _path(path)
 {
-    const QByteArray name = QDir::toNativeSeparators(path).toUtf8();
-    const int opened = sqlite3_open_v2(name.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = SqliteSupport::openReadOnly(QDir::toNativeSeparators(path), &_db);
     try {
         if (opened != SQLITE_OK)
             _fail(opened);

@@ -36,6 +36,13 @@ inline QString reasonFor(int code, const QString& what)
     }
 }
 
+// Opens `path` read-only into `db` (set even on failure, so the caller closes it); an SQLite result code.
+inline int openReadOnly(const QString& path, sqlite3** db)
+{
+    const QByteArray name = path.toUtf8();
+    return sqlite3_open_v2(name.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
 // Resets a statement and drops its bindings when a query ends, however it ends.
 struct StatementReset {
     sqlite3_stmt* statement;

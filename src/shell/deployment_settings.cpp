@@ -53,6 +53,27 @@ QString withoutTrailingSlash(QString value)
     return value;
 }
 
+// Where installed data lies besides the build tree: <prefix>/share/quilloras/<relative> beside the
+// executable, then the standard data folders.
+QStringList installedCandidates(const QString& applicationDir, const QString& relative)
+{
+    QStringList candidates { QDir(applicationDir).filePath(QStringLiteral("../share/quilloras/") + relative) };
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
+        candidates << QDir(folder).filePath(relative);
+    return candidates;
+}
+
+// The first candidate that is a folder (or a file), as a clean absolute path; "" when none is.
+QString firstExisting(const QStringList& candidates, bool folder)
+{
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (folder ? info.isDir() : info.isFile())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return QString();
+}
+
 } // namespace
 
 DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, const QProcessEnvironment& env,
@@ -229,32 +250,18 @@ QString DeploymentSettings::locateBundledSite(const QString& applicationDir, con
             break;
     }
     // Installed data: <prefix>/share/quilloras/samples/site and the standard data folders.
-    candidates << QDir(applicationDir).filePath(QStringLiteral("../share/quilloras/") + relative);
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
-        candidates << QDir(folder).filePath(relative);
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isDir())
-            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
-    }
-    return QString();
+    return firstExisting(candidates + installedCandidates(applicationDir, relative), true);
 }
 
 QString DeploymentSettings::locateBundledDictionary(const QString& applicationDir)
 {
     const QString relative = QStringLiteral("dictionary/quilloras-bundled.sqlite");
-    QStringList candidates { QDir(applicationDir).filePath(relative),
-        QDir(applicationDir).filePath(QStringLiteral("../share/quilloras/") + relative) };
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
-        candidates << QDir(folder).filePath(relative);
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
-    }
-    return QString();
+    return firstExisting(QStringList { QDir(applicationDir).filePath(relative) }
+            + installedCandidates(applicationDir, relative),
+        false);
 }
 
 QString DeploymentSettings::locateBundledSearchIndex(const QString& applicationDir)
 {
-    const QString candidate = QDir(applicationDir).filePath(QStringLiteral("search/search.sqlite"));
-    return QFileInfo(candidate).isFile() ? QDir::cleanPath(QFileInfo(candidate).absoluteFilePath()) : QString();
+    return firstExisting({ QDir(applicationDir).filePath(QStringLiteral("search/search.sqlite")) }, false);
 }
