@@ -76,9 +76,9 @@ ColumnLayout {
         return false;
     }
 
+    // A rebuild resets the model, and the grid lays itself out again on its next frame.
     SADataSource {
         id: tableSource
-        onRebuilt: grid.forceLayout()
     }
     TableExporter {
         id: tableExporter

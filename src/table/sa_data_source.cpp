@@ -189,22 +189,24 @@ void SADataSource::_build(const AnalysisList& analysis, const QStringList& visib
 
 void SADataSource::_measure()
 {
-    _widths.clear();
+    // Widths are measured when first asked for: a table shows a few of its columns at first, and
+    // shaping the text of every cell of a long verse would hold up its first frame.
+    _widths.assign(size_t(columnCount()), unmeasured);
+}
+
+double SADataSource::_measureColumn(int column) const
+{
     if (!ColumnSizer::available())
-        return;
+        return ColumnSizer::unmeasuredWidth;
     ColumnSizer& sizer = ColumnSizer::shared();
-    const int columns = columnCount();
-    _widths.reserve(columns);
-    _widths << sizer._calculateMaxTextWidth(_visibleKeys, _headings[0]);
+    if (column == 0)
+        return sizer._calculateMaxTextWidth(_visibleKeys, _headings[0]);
     QStringList texts;
     texts.reserve(_visibleKeys.size());
-    for (int column = 1; column < columns; ++column) {
-        texts.clear();
-        for (int row = 0; row < rowCount(); ++row)
-            texts << _value(row, column);
-        const double width = sizer._calculateMaxTextWidth(texts, _headings[column]);
-        _widths << std::clamp(width, ColumnSizer::minWordWidth, ColumnSizer::maxWidth);
-    }
+    for (int row = 0; row < rowCount(); ++row)
+        texts << _value(row, column);
+    const double width = sizer._calculateMaxTextWidth(texts, _headings[column]);
+    return std::clamp(width, ColumnSizer::minWordWidth, ColumnSizer::maxWidth);
 }
 
 int SADataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_visibleKeys.size()); }
@@ -346,9 +348,21 @@ QHash<int, QByteArray> SADataSource::roleNames() const
 
 double SADataSource::columnWidth(int column) const
 {
-    if (column < 0 || column >= _widths.size())
+    if (column < 0 || size_t(column) >= _widths.size())
         return ColumnSizer::unmeasuredWidth;
-    return _widths[column];
+    double& width = _widths[size_t(column)];
+    if (width == unmeasured)
+        width = _measureColumn(column);
+    return width;
+}
+
+QList<double> SADataSource::columnWidthValues() const
+{
+    QList<double> widths;
+    widths.reserve(columnCount());
+    for (int column = 0; column < columnCount(); ++column)
+        widths << columnWidth(column);
+    return widths;
 }
 
 QString SADataSource::columnKey(int column) const

@@ -105,7 +105,7 @@ public:
     const AnalysisList& analysis() const { return _analysis; }
     const QStringList& visibleKeys() const { return _visibleKeys; }
     const QStringList& columnKeys() const { return _columnKeys; }
-    const QList<double>& columnWidthValues() const { return _widths; }
+    QList<double> columnWidthValues() const; // every column measured
     QVariantList columnWidthList() const;
     double totalWidth() const;
     double opacity() const;
@@ -136,7 +136,8 @@ private:
     void _build(const AnalysisList& analysis, const QStringList& visibleKeys);
     void _opacityChanged();
     void _visibleKeysChanged();
-    void _measure();
+    void _measure(); // forgets the widths; each is measured when first asked for
+    double _measureColumn(int column) const;
     QString _value(int row, int column) const;
     void _scriptChanged();
 
@@ -149,7 +150,8 @@ private:
     std::vector<QString> _stored; // the same cells as in the analysis
     QString _script;
     int _linkRow = -1;
-    QList<double> _widths;
+    static constexpr double unmeasured = -1;
+    mutable std::vector<double> _widths; // unmeasured until asked for
     QPointer<UIStateProvider> _uiState;
     QPointer<AnalysisProvider> _followAnalysis;
     QList<QMetaObject::Connection> _follows;
