@@ -76,7 +76,7 @@ ColumnLayout {
         return false;
     }
 
-    // A rebuild resets the model, and the grid lays itself out again on its next frame.
+    // A new verse refills the cells the grid has, and the grid asks for their widths again.
     SADataSource {
         id: tableSource
     }
@@ -190,6 +190,7 @@ ColumnLayout {
                 delegate: Rectangle {
                     id: headCell
                     required property int column
+                    required property string display // the word's heading
                     implicitHeight: saTable.headingHeight
                     implicitWidth: tableSource.columnWidth(column)
                     color: column > 0 && column - 1 === GraphProvider.selectedWord ? "#1565C0" : "#90A4AE"
@@ -216,7 +217,7 @@ ColumnLayout {
                         Label {
                             objectName: "heading" + headCell.column
                             Layout.fillWidth: true
-                            text: tableSource.headingText(headCell.column)
+                            text: headCell.display
                             textFormat: Text.PlainText
                             color: "white"
                             font.bold: true

@@ -139,6 +139,8 @@ private:
     void _measure(); // forgets the widths; each is measured when first asked for
     double _measureColumn(int column) const;
     QString _value(int row, int column) const;
+    // Whether the cell is in the lists held (a view may ask about a column being added or removed).
+    bool _held(int row, int column) const;
     void _scriptChanged();
 
     AnalysisList _analysis;
@@ -150,6 +152,8 @@ private:
     std::vector<QString> _stored; // the same cells as in the analysis
     QString _script;
     int _linkRow = -1;
+    int _rows = 0; // the rows and columns announced to views
+    int _columns = 0;
     static constexpr double unmeasured = -1;
     mutable std::vector<double> _widths; // unmeasured until asked for
     QPointer<UIStateProvider> _uiState;
