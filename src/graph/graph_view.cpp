@@ -5,6 +5,7 @@
 #include "shell/service_registry.h"
 #include "state/graph_provider.h"
 #include <QPainter>
+#include <QQuickWindow>
 #include <QPainterPath>
 
 GraphView::GraphView(QQuickItem* parent)
@@ -13,10 +14,23 @@ GraphView::GraphView(QQuickItem* parent)
     setAntialiasing(true);
     setOpaquePainting(false);
     _graphProvider = ServiceRegistry::instance().graphProvider();
-    connect(_graphProvider, &GraphProvider::changed, this, [this] { update(); });
+    connect(_graphProvider, &GraphProvider::changed, this, [this] { _repaintInk(); });
 }
 
 GraphProvider* GraphView::_provider() const { return _graphProvider; }
+
+void GraphView::_repaintInk()
+{
+    _inkValid = false;
+    update();
+}
+
+void GraphView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        _inkValid = false;
+}
 
 void GraphView::setColorStrength(double strength)
 {
@@ -32,6 +46,7 @@ void GraphView::setOriginX(double x)
     if (x == _originX)
         return;
     _originX = x;
+    _inkValid = false;
     emit originChanged();
     update();
 }
@@ -41,6 +56,7 @@ void GraphView::setOriginY(double y)
     if (y == _originY)
         return;
     _originY = y;
+    _inkValid = false;
     emit originChanged();
     update();
 }
@@ -50,11 +66,51 @@ void GraphView::setHoveredWord(int word)
     if (word == _hoveredWord)
         return;
     _hoveredWord = word;
+    _inkValid = false;
     emit hoveredWordChanged();
     update();
 }
 
 void GraphView::paint(QPainter* painter)
+{
+    const GraphProvider* provider = _provider();
+    if (!provider)
+        return;
+    const SentenceGraph& graph = provider->graph();
+    const GraphLayout& layout = provider->layout();
+    if (layout.nodes().size() != graph.nodes().size())
+        return;
+    // Everything but the words' fills is kept in an image and painted again only when the graph,
+    // the selection, the hovered word, the scroll position or the size change: a step of the
+    // colour strength repaints the fills of the visible words and lays the image over them.
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (QSizeF(width(), height()) * ratio).toSize();
+    if (!_inkValid || _ink.size() != pixels || _ink.devicePixelRatio() != ratio) {
+        _ink = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        _ink.setDevicePixelRatio(ratio);
+        _ink.fill(Qt::transparent);
+        QPainter inkPainter(&_ink);
+        _paintInk(&inkPainter);
+        _inkValid = true;
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(_originX, _originY);
+    const QRectF visible = QRectF(-_originX, -_originY, width(), height()).adjusted(-12, -12, 12, 12);
+    painter->setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < graph.nodes().size(); ++i) {
+        const QRectF& box = layout.nodes()[i];
+        if (!box.intersects(visible))
+            continue;
+        painter->setBrush(GraphPalette::fillOf(graph.nodes()[i].color, _colorStrength));
+        painter->drawRoundedRect(box, 6, 6);
+    }
+    painter->restore();
+    painter->drawImage(QPointF(0, 0), _ink);
+}
+
+void GraphView::_paintInk(QPainter* painter)
 {
     const GraphProvider* provider = _provider();
     if (!provider)
@@ -133,7 +189,7 @@ void GraphView::paint(QPainter* painter)
             border = GraphPalette::selected;
         }
         painter->setPen(QPen(border, borderWidth));
-        painter->setBrush(GraphPalette::fillOf(node.color, _colorStrength));
+        painter->setBrush(Qt::NoBrush); // the fill lies below, painted at the colour strength
         painter->drawRoundedRect(box, 6, 6);
         painter->setFont(wordFont);
         painter->setPen(GraphPalette::text);

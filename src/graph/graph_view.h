@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -38,12 +39,19 @@ signals:
     void originChanged();
     void hoveredWordChanged();
 
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
     GraphProvider* _provider() const;
+    void _paintInk(QPainter* painter); // arcs, labels, borders, words and marks: all but the fills
+    void _repaintInk();
 
     QPointer<GraphProvider> _graphProvider;
     double _colorStrength = 0.5;
     double _originX = 0;
     double _originY = 0;
     int _hoveredWord = -1;
+    QImage _ink;
+    bool _inkValid = false;
 };
