@@ -159,6 +159,30 @@ Item {
             compare(GraphProvider.selectedWord, 3);
         }
 
+        // The words' fills follow the colour strength, and a selected word's border is drawn
+        // again at once (the lines, labels and borders are kept between strength steps).
+        function test_5a_paintedFillsAndBordersFollowChanges() {
+            load("1");
+            GraphProvider.selectedWord = -1;
+            const box = GraphProvider.wordRect(0);
+            const centre = graph.wordCenter(0);
+            const fillX = centre.x - box.width / 2 + 5;
+            const borderX = centre.x - box.width / 2;
+            const pixelAt = x => grabImage(graph).pixel(Math.round(x), Math.round(centre.y));
+            UIStateProvider.tableColorOpacity = 0;
+            const white = pixelAt(fillX);
+            compare([white.r, white.g, white.b], [1, 1, 1]);
+            UIStateProvider.tableColorOpacity = 1;
+            tryVerify(() => { const p = pixelAt(fillX); return p.r < 0.99 || p.g < 0.99 || p.b < 0.99; }, 2000,
+                      "the fill at full strength");
+            const unselected = pixelAt(borderX);
+            GraphProvider.selectedWord = 0;
+            tryVerify(() => { const p = pixelAt(borderX); return p.b > p.r + 0.3 && !Qt.colorEqual(p, unselected); },
+                      2000, "the selected word's border");
+            UIStateProvider.tableColorOpacity = 0.5;
+            GraphProvider.selectedWord = -1;
+        }
+
         function test_6_saveAsSvgAsksBeforeReplacing() {
             const folder = TestServer.scratchFolder();
             verify(graph.saveChosen("verse graph", folder));
