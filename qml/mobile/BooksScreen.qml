@@ -69,11 +69,7 @@ Page {
         trailingIcon: "search"
         trailingName: "searchAction"
         actionText: "Books"
-        trailing: Component {
-            ScriptChooser {
-                implicitWidth: 130
-            }
-        }
+        displayMenu: true
         onLeadingClicked: {}
         onTrailingClicked: searchPage.open()
     }
@@ -96,6 +92,7 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 ToolButton {
+                    FocusRing {}
                     objectName: "searchClose"
                     contentItem: IconGlyph { kind: "chevronLeft" }
                     onClicked: searchPage.close()
@@ -141,9 +138,10 @@ Page {
         height: delegate.height
         radius: 15
         readonly property bool chosen: UIStateProvider.hasSelectedChapter && card.chapter === UIStateProvider.selectedChapter
-        color: chosen ? "#ffe9a8" : "white"
+        color: chosen ? Theme.cardChosenSoft : Theme.card
 
         ItemDelegate {
+            FocusRing {}
             id: delegate
             objectName: "chapterCard"
             property string chapterText: card.chapter
@@ -153,8 +151,8 @@ Page {
             Material.accent: Material.Amber
             background: Rectangle {
                 radius: 15
-                color: delegate.down ? Qt.rgba(0, 0, 0, 0.1)
-                     : delegate.hovered ? Qt.rgba(0, 0, 0, 0.05) : "transparent"
+                color: delegate.down ? Theme.pressTint
+                     : delegate.hovered ? Theme.hoverTint : "transparent"
             }
             contentItem: RowLayout {
                 spacing: 16
@@ -168,7 +166,7 @@ Page {
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     wrapMode: Text.Wrap
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
             }
             onClicked: card.opened()
@@ -182,7 +180,7 @@ Page {
         height: 40
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
-        color: "#49454f"
+        color: Theme.textVariant
     }
 
     MobilePanel {
@@ -212,9 +210,10 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: 16
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
                 Button {
+                    FocusRing {}
                     objectName: "booksRetry"
                     visible: screen._hasError
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -244,6 +243,7 @@ Page {
                     width: ListView.view.width
 
                     ItemDelegate {
+                        FocusRing {}
                         objectName: "bookWithoutParts"
                         visible: bookEntry.form === "withoutParts"
                         width: bookEntry.width
@@ -263,14 +263,14 @@ Page {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 16
                                     wrapMode: Text.Wrap
-                                    color: "#1c1b1f"
+                                    color: Theme.textPhone
                                 }
                                 Label {
                                     Layout.fillWidth: true
                                     text: "No parts available for this book."
                                     font.pixelSize: 14
                                     wrapMode: Text.Wrap
-                                    color: "#49454f"
+                                    color: Theme.textVariant
                                 }
                             }
                         }

@@ -18,6 +18,8 @@ class GraphView : public QQuickPaintedItem {
     Q_PROPERTY(double originX READ originX WRITE setOriginX NOTIFY originChanged)
     Q_PROPERTY(double originY READ originY WRITE setOriginY NOTIFY originChanged)
     Q_PROPERTY(int hoveredWord READ hoveredWord WRITE setHoveredWord NOTIFY hoveredWordChanged)
+    // Painted with the dark theme's colours.
+    Q_PROPERTY(bool darkMode READ darkMode WRITE setDarkMode NOTIFY darkModeChanged)
 
 public:
     explicit GraphView(QQuickItem* parent = nullptr);
@@ -32,11 +34,14 @@ public:
     void setOriginY(double y);
     int hoveredWord() const { return _hoveredWord; }
     void setHoveredWord(int word);
+    bool darkMode() const { return _darkMode; }
+    void setDarkMode(bool dark);
 
 signals:
     void colorStrengthChanged();
     void originChanged();
     void hoveredWordChanged();
+    void darkModeChanged();
 
 private:
     GraphProvider* _provider() const;
@@ -46,4 +51,5 @@ private:
     double _originX = 0;
     double _originY = 0;
     int _hoveredWord = -1;
+    bool _darkMode = false;
 };

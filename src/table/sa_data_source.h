@@ -42,7 +42,8 @@ class UIStateProvider;
 // rebuild (the widths follow the shown text).
 //
 // Colours are computed at every data() call from the UIStateProvider's current
-// tableColorOpacity, so a redraw after an opacity change shows the new strength.
+// tableColorOpacity and darkMode, so a redraw after an opacity or theme change shows the new
+// colours. In dark mode a word cell is its colour mixed into the dark surface (WordShade), opaque.
 class SADataSource : public QAbstractTableModel {
     Q_OBJECT
     QML_ELEMENT
@@ -66,7 +67,7 @@ public:
     Q_ENUM(Role)
     // Qt::DisplayRole is "display" (the value text) and Qt::BackgroundRole is "background" (QColor).
 
-    static constexpr QRgb rowLabelBackground = 0xFFEEEEEE;
+    static constexpr QRgb rowLabelBackground = 0xFFEEEEEE; // WordShade::darkRowLabel in dark mode
     static inline const QString rowLabelKey = QStringLiteral("rowLabel");
     static inline const QString linkRowKey = QStringLiteral("morph_in_context");
 
@@ -132,9 +133,12 @@ private:
     struct ColumnColor {
         bool readable = false;
         QRgb rgb = 0;
+        double darkShare = 0; // WordShade::fullShare of rgb
     };
     void _build(const AnalysisList& analysis, const QStringList& visibleKeys);
     void _opacityChanged();
+    void _themeChanged();
+    bool _dark() const;
     void _visibleKeysChanged();
     void _measure();
     QString _value(int row, int column) const;
