@@ -59,9 +59,17 @@ TestCase {
         }
         return out;
     }
+    // A table cell that the grid shows now, not one kept aside for reuse (its colour is set anew
+    // when it is reused).
+    function _inUse(it) {
+        const table = it.parent ? it.parent.parent : null;
+        if (it.column === undefined || it.row === undefined || !table || !table.itemAtCell)
+            return true;
+        return table.itemAtCell(Qt.point(it.column, it.row)) === it;
+    }
     // Shown rectangles bigger than a dot whose fill is a light, mostly opaque colour.
     function lightSurfaces(root) {
-        return _all(root, it => it instanceof Rectangle && _isShown(it) && it.width * it.height > 300
+        return _all(root, it => it instanceof Rectangle && _isShown(it) && _inUse(it) && it.width * it.height > 300
                     && it.color.a > 0.5 && it.color.hslLightness > 0.8, [])
             .map(it => (it.objectName || "") + "@" + (it.parent ? it.parent.objectName || it.parent : "") + " "
                  + it.color);
