@@ -23,6 +23,7 @@ ToolButton {
         return menu;
     }
 
+    FocusRing {}
     contentItem: IconGlyph {
         kind: "display"
         color: button.iconColor

@@ -91,6 +91,8 @@ ColumnLayout {
 
         delegate: ItemDelegate {
             FocusRing {}
+
+            focusPolicy: Qt.StrongFocus // Tab reaches the row
             id: hit
             objectName: "searchHit"
             required property int index

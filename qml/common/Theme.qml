@@ -51,8 +51,8 @@ QtObject {
     readonly property color selectionFill: dark ? "#3364B5F6" : "#221565C0"
     readonly property color accent: dark ? "#90CAF9" : "#2196f3" // the phone's panel border, chosen chip
     readonly property color navigationChosen: dark ? "#9FA8DA" : "#3f51b5"
-    readonly property color link: dark ? "#9FA8DA" : "#283593"
-    readonly property color linkHovered: dark ? "#C5CAE9" : "#1A237E"
+    readonly property color link: dark ? WordShade.link : "#283593" // on word cells
+    readonly property color linkHovered: dark ? "white" : "#1A237E"
     readonly property color linkMobile: dark ? "#9FA8DA" : "#3f51b5"
     readonly property color linkMobilePressed: dark ? "#C5CAE9" : "#1565c0"
     readonly property color rowPressed: dark ? Qt.rgba(0.56, 0.79, 0.98, 0.25) : Qt.rgba(0.13, 0.59, 0.95, 0.2)

@@ -161,6 +161,8 @@ Pane {
 
                     ItemDelegate {
                         FocusRing {}
+
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         id: groupTile
                         visible: entry.isGroup
                         width: parent.width
@@ -206,6 +208,7 @@ Pane {
                         }
                         ItemDelegate {
                             FocusRing {}
+                            focusPolicy: Qt.StrongFocus // Tab reaches the row
                             width: parent.width
                             onClicked: panel.openChapter(entry.index)
                             contentItem: RowLayout {

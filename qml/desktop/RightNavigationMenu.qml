@@ -158,6 +158,7 @@ Pane {
                     }
                     ItemDelegate {
                         FocusRing {}
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         width: parent.width
                         onClicked: panel.chooseVerse(verseCard.slokano)
                         contentItem: Column {

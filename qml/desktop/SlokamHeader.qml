@@ -45,6 +45,8 @@ Pane {
 
         ItemDelegate {
             FocusRing {}
+
+            focusPolicy: Qt.StrongFocus // Tab reaches the row
             id: tile
             objectName: "headerTile"
             Layout.fillWidth: true

@@ -142,6 +142,8 @@ Page {
 
         ItemDelegate {
             FocusRing {}
+
+            focusPolicy: Qt.StrongFocus // Tab reaches the row
             id: delegate
             objectName: "chapterCard"
             property string chapterText: card.chapter
@@ -244,6 +246,8 @@ Page {
 
                     ItemDelegate {
                         FocusRing {}
+
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         objectName: "bookWithoutParts"
                         visible: bookEntry.form === "withoutParts"
                         width: bookEntry.width

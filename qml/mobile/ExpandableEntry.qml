@@ -20,6 +20,8 @@ Column {
 
     ItemDelegate {
         FocusRing {}
+
+        focusPolicy: Qt.StrongFocus // Tab reaches the row
         id: header
         objectName: "entryHeader"
         width: entry.width

@@ -108,6 +108,8 @@ Page {
 
                     ItemDelegate {
                         FocusRing {}
+
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         id: entry
                         objectName: "slokaCard"
                         property string slokano: card.modelData.slokano
