@@ -315,6 +315,7 @@ private slots:
                 const double ratio = WordShade::contrast(fill, text);
                 QVERIFY2(ratio >= WordShade::minContrast,
                     qPrintable(QString("%1 at %2: %3").arg(colorText).arg(alpha).arg(ratio)));
+                QVERIFY(WordShade::contrast(fill, QColor::fromRgba(WordShade::darkLink)) >= ratio);
             }
             QCOMPARE(WordShade::darkFill(rgb, 0.0).rgb(), surface.rgb());
             // At full strength the word's colour shows: clearly away from the plain surface.

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Quilloras
 import Quilloras.Core
 
@@ -39,6 +40,15 @@ ToolButton {
         Menu {
             id: displayMenu
             objectName: "displayMenu"
+            Material.background: Theme.card // a raised panel in either theme
+            // A plain panel with an edge: it shows on every renderer and against either surface.
+            background: Rectangle {
+                implicitWidth: 220
+                implicitHeight: 40
+                radius: 4
+                color: Theme.card
+                border.color: Theme.outlineStrong
+            }
 
             component ThemeItem: MenuItem {
                 required property string key
@@ -55,6 +65,14 @@ ToolButton {
             Menu {
                 id: scriptMenu
                 objectName: "scriptMenu"
+                Material.background: Theme.card
+                background: Rectangle {
+                    implicitWidth: 220
+                    implicitHeight: 40
+                    radius: 4
+                    color: Theme.card
+                    border.color: Theme.outlineStrong
+                }
                 title: "Script"
                 Instantiator {
                     model: Transliterator.schemes

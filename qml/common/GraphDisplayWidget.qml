@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import Quilloras
 import Quilloras.Core
@@ -187,6 +188,8 @@ Item {
     Dialog {
         id: replaceDialog
         objectName: "graphReplaceDialog"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         property url fileUrl
         property url folder
         parent: Overlay.overlay

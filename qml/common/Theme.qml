@@ -68,5 +68,5 @@ QtObject {
     // Short messages and the dialogs' dim.
     readonly property color toast: dark ? "#E0E0E0" : "#323232"
     readonly property color textOnToast: dark ? "#212121" : "white"
-    readonly property color dim: dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0, 0, 0, 0.028)
+    readonly property color dim: dark ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(0, 0, 0, 0.028) // a dialog's shadow layers
 }

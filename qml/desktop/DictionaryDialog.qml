@@ -47,7 +47,7 @@ Dialog {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: dialog.Material.dialogColor
+            color: Theme.card
         }
     }
 

@@ -101,6 +101,8 @@ ColumnLayout {
     Dialog {
         id: replaceDialog
         objectName: "replaceDialog"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         property url fileUrl
         property url folder
         parent: Overlay.overlay

@@ -152,6 +152,8 @@ Page {
     Popup {
         id: searchPopup
         objectName: "searchPopup"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         x: parent.width - width - 8
         y: 56
         width: Math.min(480, parent.width - 16)

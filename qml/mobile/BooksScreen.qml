@@ -78,6 +78,8 @@ Page {
     Popup {
         id: searchPage
         objectName: "searchPage"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         parent: Overlay.overlay
         width: parent ? parent.width : screen.width
         height: parent ? parent.height : screen.height

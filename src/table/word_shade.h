@@ -19,10 +19,12 @@ class WordShade : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor text READ text CONSTANT)
+    Q_PROPERTY(QColor link READ link CONSTANT)
 
 public:
     static constexpr QRgb darkSurface = 0xFF1E1E1E; // the dark theme's card, under the table and chips
     static constexpr QRgb darkText = 0xFFE6E1E5; // the dark theme's text
+    static constexpr QRgb darkLink = 0xFFE8EAF6; // the underlined dictionary links on word cells
     static constexpr QRgb darkRowLabel = 0xFF2C2C2C; // the table's row labels in the dark theme
     static constexpr double minContrast = 4.5;
     static constexpr double maxShare = 0.5; // never more of the word colour than this
@@ -31,6 +33,7 @@ public:
 
     QColor surface() const { return QColor::fromRgba(darkSurface); }
     QColor text() const { return QColor::fromRgba(darkText); }
+    QColor link() const { return QColor::fromRgba(darkLink); }
 
     // The colour of a word cell or chip: in light mode the colour text at the strength as an alpha
     // (transparent when it cannot be read); in dark mode the mixed, opaque colour (the surface when
