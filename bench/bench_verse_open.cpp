@@ -8,7 +8,8 @@
 // rendered and swapped on this thread. Each round, interleaved:
 //   http floor:   a plain GET of analysis.json over one socket into a reused buffer + a simdjson DOM
 //                 parse of the same bytes (parser reused);
-//   http tap:     AnalysisProvider::loadAnalysis with the site over HTTP -> the first frameSwapped
+//   http tap:     what a tap on a verse does (the verse chosen, AnalysisProvider::loadAnalysis with the
+//                 site over HTTP, the selection marked) -> the first frameSwapped
 //                 after the load ended in which the grid has its rows and columns and has created
 //                 its visible cells;
 //   folder floor: read() of the file into a reused buffer + the same parse;
@@ -288,9 +289,6 @@ int main(int argc, char** argv)
         const QString slokano = QString::number(1 + taps++ % versesPerChapter);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        location->setCurrentSlokaNo(slokano); // outside the timing: the tap's own bookkeeping
-        uiState->selectSloka(slokano);
-        QCoreApplication::processEvents();
 
         QElapsedTimer timer;
         qint64 loadEndNs = -1;
@@ -306,7 +304,10 @@ int main(int argc, char** argv)
         const bool peakReset = resetPeak();
         const qint64 rssBefore = statusKb("VmRSS:");
         timer.start();
+        // What a tap on a verse in the list does, in one go: the verse chosen, its load started.
+        location->setCurrentSlokaNo(slokano);
         provider->loadAnalysis(bookName, QString(), QString(), chapterOnShow, slokano);
+        uiState->selectSloka(slokano);
         const bool done = spinUntil([&] { return drawnNs >= 0; }, 120000);
         QObject::disconnect(ended);
         QObject::disconnect(swapped);

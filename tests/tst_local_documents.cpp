@@ -211,6 +211,10 @@ private slots:
                                                 << "null" << QStringList { "g" };
         QTest::newRow("no verse") << "1"
                                   << "9" << QStringList {};
+        QTest::newRow("repeated keys: the last ones count") << "5"
+                                                            << "1" << QStringList { "i" };
+        QTest::newRow("repeated keys: earlier ones do not") << "4"
+                                                            << "9" << QStringList {};
     }
     void analysisFilter()
     {
@@ -225,7 +229,8 @@ private slots:
           {"chaptno":2,"slokano":"1","word":"e"},
           {"chaptno":"1","slokano":"1","word":"f"},
           {"chaptno":"3","word":"g"},
-          {"chaptno":"01","slokano":"1","word":"h"}
+          {"chaptno":"01","slokano":"1","word":"h"},
+          {"slokano":"9","chaptno":"4","slokano":"1","chaptno":"5","word":"i"}
         ])";
         ConsoleCapture console;
         const AnalysisList list = LocalDocuments::readAnalysis(body, chapter, slokano);

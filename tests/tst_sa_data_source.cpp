@@ -95,21 +95,21 @@ private slots:
         QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
         source.follow(&analysis, &state);
         QCOMPARE(source.rowCount(), 13);
-        QSignalSpy resets(&source, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&source, &QAbstractItemModel::rowsRemoved);
         state.setColumnVisibility("poem", false);
-        QCOMPARE(resets.size(), 1);
+        QCOMPARE(removed.size(), 1);
         QCOMPARE(source.rowCount(), 12);
         QCOMPARE(source.cellValue(1, 0), "sandhied_word");
         state.setColumnVisibility("poem", true);
         QCOMPARE(source.cellValue(1, 0), "poem");
     }
 
-    // Only a change of the visible rows or of the analysis list resets the table; the opacity is
+    // Only a change of the visible rows or of the analysis list refills the table; the opacity is
     // a background-only update of the word cells; everything else leaves the table alone.
     void updatesOnlyWhatChanged_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<int>("resets");
+        QTest::addColumn<int>("refills");
         QTest::addColumn<bool>("backgrounds");
         QTest::newRow("opacity") << "opacity" << 0 << true;
         QTest::newRow("theme") << "theme" << 0 << true;
@@ -122,7 +122,7 @@ private slots:
     void updatesOnlyWhatChanged()
     {
         QFETCH(QString, operation);
-        QFETCH(int, resets);
+        QFETCH(int, refills);
         QFETCH(bool, backgrounds);
         UIStateProvider state;
         AnalysisProvider analysis(nullptr);
@@ -131,6 +131,7 @@ private slots:
         source.rebuild(analysisOf(threeWords), state.visibleColumns());
         QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resetSpy(&source, &QAbstractItemModel::modelReset);
+        QSignalSpy refillSpy(&source, &SADataSource::rebuilt);
         QSignalSpy changedSpy(&source, &QAbstractItemModel::dataChanged);
 
         if (operation == "opacity")
@@ -148,8 +149,9 @@ private slots:
         else
             emit analysis.changed();
 
-        QCOMPARE(int(resetSpy.size()), resets);
-        QCOMPARE(changedSpy.size(), backgrounds ? 1 : 0);
+        QCOMPARE(int(resetSpy.size()), 0);
+        QCOMPARE(int(refillSpy.size()), refills);
+        QCOMPARE(changedSpy.size(), backgrounds || refills ? 1 : 0);
         if (backgrounds) {
             // Every word cell, the background role only; the label cells too for a theme change.
             QCOMPARE(changedSpy[0][0].toModelIndex(), source.index(0, operation == "theme" ? 0 : 1));
@@ -157,6 +159,64 @@ private slots:
             QCOMPARE(changedSpy[0][2].value<QList<int>>(), QList<int> { Qt::BackgroundRole });
             QCOMPARE(source.data(source.index(0, 1), Qt::BackgroundRole).value<QColor>().alpha(), 255);
         }
+    }
+
+    // A table shown before is refilled for another verse without a reset (views keep their cells):
+    // columns or rows are added or removed at the end, then every cell and heading changes. A
+    // table with nothing shown is reset. The model tester checks each step.
+    void refillsWithoutReset_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("resets");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        const QString one = "[{'word': 'ekam', 'bgcolor': '#BBDEFB', 'poem': 'एकम्'}]";
+        const QString two = "[{'word': 'dve', 'poem': 'द्वे'}, {'word': 'api', 'bgcolor': '#C8E6C9', 'poem': 'अपि'}]";
+        QTest::newRow("fewer words") << QString(threeWords) << one << 0 << 0 << 1;
+        QTest::newRow("more words") << one << QString(threeWords) << 0 << 1 << 0;
+        const QString otherTwo = "[{'word': 'iti', 'poem': 'इति'}, {'word': 'uvAca', 'bgcolor': '#FFE0B2', 'poem': 'उवाच'}]";
+        QTest::newRow("as many words") << two << otherTwo << 0 << 0 << 0;
+        QTest::newRow("from nothing") << QString() << two << 1 << 0 << 0;
+        QTest::newRow("to no word") << two << "[]" << 0 << 0 << 1;
+    }
+    void refillsWithoutReset()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, resets);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        UIStateProvider state;
+        SADataSource source(before.isNull() ? AnalysisList() : analysisOf(before.toUtf8()),
+            before.isNull() ? QStringList() : state.visibleColumns(), &state);
+        QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resetSpy(&source, &QAbstractItemModel::modelReset);
+        QSignalSpy insertedSpy(&source, &QAbstractItemModel::columnsInserted);
+        QSignalSpy removedSpy(&source, &QAbstractItemModel::columnsRemoved);
+        QSignalSpy headingsSpy(&source, &QAbstractItemModel::headerDataChanged);
+
+        const AnalysisList words = analysisOf(after.toUtf8());
+        source.rebuild(words, state.visibleColumns());
+        QCOMPARE(int(resetSpy.size()), resets);
+        QCOMPARE(int(insertedSpy.size()), inserted);
+        QCOMPARE(int(removedSpy.size()), removed);
+        if (resets == 0)
+            QVERIFY(!headingsSpy.isEmpty());
+        QCOMPARE(source.columnCount(), int(words.size()) + 1);
+        QCOMPARE(source.rowCount(), 13);
+        const int poem = int(UIStateProvider::attributeKeys().indexOf("poem"));
+        for (int column = 1; column < source.columnCount(); ++column) {
+            const JsonValue& word = words[column - 1];
+            QCOMPARE(source.headerData(column, Qt::Horizontal).toString(), SADataSource::headingOf(word));
+            QCOMPARE(source.data(source.index(poem, column)).toString(), SADataSource::valueText(word.value("poem")));
+            double widest = std::max(ColumnSizer::startWidth, measured(SADataSource::headingOf(word)));
+            for (const QString& key : state.visibleColumns())
+                widest = std::max(widest, measured(SADataSource::valueText(word.value(key))));
+            QCOMPARE(source.columnWidth(column),
+                std::clamp(widest + ColumnSizer::padding, ColumnSizer::minWordWidth, ColumnSizer::maxWidth));
+        }
+        QCOMPARE(source.data(source.index(0, 0)), QVariant("anvaya_no"));
     }
 
     // Measuring stops once a text is known to reach the cap; every width below it stays exact.

@@ -21,17 +21,37 @@ Item {
         return chosen.every((value, i) => held[i] === value);
     }
     readonly property bool _failed: UIStateProvider.hasSelectedSlokaNo && AnalysisProvider.analysisError !== ""
-    readonly property string state_: _loading ? "loading" : _heldIsChosen ? "analysis" : _failed ? "failed" : "empty"
 
-    // The progress indicator appears once a load has taken 250 ms: a quicker load shows its table
-    // without a flash of the indicator, and without the indicator's animation frames slowing it.
+    // What the area shows: "analysis", "failed", "empty", "loading", or "" (nothing). It is worked
+    // out once the handler that changed the holders has ended, so a tap (a new verse chosen, then
+    // its load started) is one change. The progress indicator appears once a load has taken
+    // 250 ms; until then the table shown stays (and anything else gives way to nothing), so
+    // going from verse to verse draws no empty frame, no flash of the indicator, and no frames
+    // at all while a quick load runs.
+    property string state_: ""
     property bool _slowLoad: false
+    function _settle() {
+        if (_loading && !_slowLoad) {
+            if (state_ !== "analysis")
+                state_ = "";
+            return;
+        }
+        state_ = _loading ? "loading" : _heldIsChosen ? "analysis" : _failed ? "failed" : "empty";
+    }
     Timer {
         interval: 250
         running: display._loading
         onTriggered: display._slowLoad = true
     }
-    on_LoadingChanged: if (!_loading) _slowLoad = false
+    on_LoadingChanged: {
+        if (!_loading)
+            _slowLoad = false;
+        Qt.callLater(display._settle);
+    }
+    on_SlowLoadChanged: Qt.callLater(display._settle)
+    on_HeldIsChosenChanged: Qt.callLater(display._settle)
+    on_FailedChanged: Qt.callLater(display._settle)
+    Component.onCompleted: _settle()
     BusyIndicator {
         objectName: "analysisSpinner"
         anchors.centerIn: parent
@@ -68,7 +88,6 @@ Item {
         active: false
         visible: display.state_ === "analysis"
         onVisibleChanged: if (visible) active = true
-        Component.onCompleted: if (visible) active = true
         source: Qt.resolvedUrl("AnalysisSplit.qml")
     }
 }

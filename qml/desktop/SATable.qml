@@ -76,9 +76,9 @@ ColumnLayout {
         return false;
     }
 
+    // A new verse refills the cells the grid has, and the grid asks for their widths again.
     SADataSource {
         id: tableSource
-        onRebuilt: grid.forceLayout()
     }
     TableExporter {
         id: tableExporter
@@ -194,6 +194,7 @@ ColumnLayout {
                 delegate: Rectangle {
                     id: headCell
                     required property int column
+                    required property string display // the word's heading
                     implicitHeight: saTable.headingHeight
                     implicitWidth: tableSource.columnWidth(column)
                     color: column > 0 && column - 1 === GraphProvider.selectedWord ? Theme.selection : Theme.headerCell
@@ -221,7 +222,7 @@ ColumnLayout {
                         Label {
                             objectName: "heading" + headCell.column
                             Layout.fillWidth: true
-                            text: tableSource.headingText(headCell.column)
+                            text: headCell.display
                             textFormat: Text.PlainText
                             color: Theme.textOnAppBar
                             font.bold: true

@@ -12,8 +12,18 @@ Pane {
 
     property bool expanded: false
     readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
-    readonly property var titleLines: _loading ? []
-        : (ShlokaProvider.shlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
+    // The chosen verse's lines.
+    readonly property var _chosenLines: (ShlokaProvider.shlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
+    // The lines shown above the table: those of the verse whose table is shown, so while a new
+    // verse loads the lines of the one before stay with its table, and both change together.
+    property var titleLines: []
+    function _refreshLines() {
+        if (!_loading)
+            titleLines = _chosenLines;
+    }
+    on_ChosenLinesChanged: Qt.callLater(header._refreshLines)
+    on_LoadingChanged: Qt.callLater(header._refreshLines)
+    Component.onCompleted: _refreshLines()
     readonly property real opacityValue: UIStateProvider.tableColorOpacity
     // tableColorOpacity as a whole percentage, halves away from zero.
     readonly property int percent: {
@@ -25,7 +35,7 @@ Pane {
     function referenceText() {
         return VerseReference.text(CurrentLocation.currentBook, CurrentLocation.currentPart,
                                    CurrentLocation.currentSection, CurrentLocation.currentChapter,
-                                   CurrentLocation.currentSlokaNo, titleLines, UIStateProvider.script);
+                                   CurrentLocation.currentSlokaNo, _chosenLines, UIStateProvider.script);
     }
     function copyReference() {
         if (!VerseReference.copy(referenceText()))

@@ -130,17 +130,11 @@ QString JsonDom::describe(simdjson::dom::element element)
     return {};
 }
 
-bool JsonDom::textFormEquals(simdjson::dom::object object, std::string_view key, std::string_view target)
+namespace {
+// Whether the text form of a field (absent when `present` is false) equals `target`.
+bool fieldTextFormEquals(simdjson::dom::element found, bool present, std::string_view target)
 {
     using simdjson::dom::element_type;
-    simdjson::dom::element found;
-    bool present = false;
-    for (simdjson::dom::key_value_pair field : object) {
-        if (field.key == key) {
-            found = field.value;
-            present = true;
-        }
-    }
     if (!present)
         return target == "null";
     char digits[32];
@@ -155,8 +149,40 @@ bool JsonDom::textFormEquals(simdjson::dom::object object, std::string_view key,
     }
     default: {
         // Rare forms (bool, double, containers, integers beyond qint64): through the general text form.
-        const QByteArray text = toValue(found).textForm().toUtf8();
+        const QByteArray text = JsonDom::toValue(found).textForm().toUtf8();
         return std::string_view(text.constData(), size_t(text.size())) == target;
     }
     }
+}
+}
+
+bool JsonDom::textFormEquals(simdjson::dom::object object, std::string_view key, std::string_view target)
+{
+    simdjson::dom::element found;
+    bool present = false;
+    for (simdjson::dom::key_value_pair field : object) {
+        if (field.key == key) {
+            found = field.value;
+            present = true;
+        }
+    }
+    return fieldTextFormEquals(found, present, target);
+}
+
+bool JsonDom::textFormsEqual(simdjson::dom::object object, std::string_view firstKey, std::string_view firstTarget,
+    std::string_view secondKey, std::string_view secondTarget)
+{
+    simdjson::dom::element first, second;
+    bool firstPresent = false, secondPresent = false;
+    for (simdjson::dom::key_value_pair field : object) { // one pass over the fields for both keys
+        if (field.key == firstKey) {
+            first = field.value;
+            firstPresent = true;
+        } else if (field.key == secondKey) {
+            second = field.value;
+            secondPresent = true;
+        }
+    }
+    return fieldTextFormEquals(first, firstPresent, firstTarget)
+        && fieldTextFormEquals(second, secondPresent, secondTarget);
 }

@@ -34,6 +34,9 @@ QString formatDouble(double value);
 // Whether the text form of `object[key]` (string itself, integer digits, "null" for absent or null,
 // JSON text otherwise) equals `target` (UTF-8). A repeated key: the last one counts.
 bool textFormEquals(simdjson::dom::object object, std::string_view key, std::string_view target);
+// Both at once, in one pass over the object's fields (two different keys).
+bool textFormsEqual(simdjson::dom::object object, std::string_view firstKey, std::string_view firstTarget,
+    std::string_view secondKey, std::string_view secondTarget);
 
 // How an element reads in a type mismatch description (see JsonFields::describe).
 QString describe(simdjson::dom::element element);

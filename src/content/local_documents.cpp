@@ -92,8 +92,7 @@ AnalysisList LocalDocuments::readAnalysis(
     size_t index = 0;
     for (simdjson::dom::element element : array) {
         const simdjson::dom::object object = elementObject(element, index, document);
-        if (JsonDom::textFormEquals(object, "chaptno", view(wantedChapter))
-            && JsonDom::textFormEquals(object, "slokano", view(wantedSlokano)))
+        if (JsonDom::textFormsEqual(object, "chaptno", view(wantedChapter), "slokano", view(wantedSlokano)))
             kept.append(JsonDom::toValue(element));
         ++index;
     }

@@ -56,6 +56,8 @@ SADataSource::SADataSource(
     , _uiState(uiState)
 {
     _build(analysis, visibleKeys);
+    _rows = int(_visibleKeys.size());
+    _columns = int(_analysis.size() + 1);
 }
 
 void SADataSource::setUiState(UIStateProvider* uiState) { _uiState = uiState; }
@@ -128,10 +130,48 @@ bool SADataSource::_dark() const { return _uiState && _uiState->darkMode(); }
 
 void SADataSource::rebuild(const AnalysisList& analysis, const QStringList& visibleKeys)
 {
-    beginResetModel();
+    const int rows = int(visibleKeys.size());
+    const int columns = int(analysis.size() + 1);
+    if (_rows == 0 || rows == 0) {
+        beginResetModel();
+        _build(analysis, visibleKeys);
+        _rows = rows;
+        _columns = columns;
+        endResetModel();
+        emit rebuilt();
+        return;
+    }
+    // A table shown before is refilled: columns and rows are removed or added at the end (the cells
+    // kept show the old texts meanwhile, the added ones none), then every cell and heading changes.
+    // Views keep their cells for the new texts; a reset would have them made anew.
+    if (columns < _columns) {
+        beginRemoveColumns({}, columns, _columns - 1);
+        _columns = columns;
+        endRemoveColumns();
+    } else if (columns > _columns) {
+        beginInsertColumns({}, _columns, columns - 1);
+        _columns = columns;
+        endInsertColumns();
+    }
+    if (rows < _rows) {
+        beginRemoveRows({}, rows, _rows - 1);
+        _rows = rows;
+        endRemoveRows();
+    } else if (rows > _rows) {
+        beginInsertRows({}, _rows, rows - 1);
+        _rows = rows;
+        endInsertRows();
+    }
     _build(analysis, visibleKeys);
-    endResetModel();
+    emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    emit headerDataChanged(Qt::Vertical, 0, rows - 1);
     emit rebuilt();
+}
+
+bool SADataSource::_held(int row, int column) const
+{
+    return row >= 0 && row < _visibleKeys.size() && column >= 0 && column <= _analysis.size();
 }
 
 QString SADataSource::valueText(const JsonValue& value)
@@ -203,30 +243,29 @@ void SADataSource::_build(const AnalysisList& analysis, const QStringList& visib
 
 void SADataSource::_measure()
 {
-    _widths.clear();
+    // Widths are measured when first asked for: a table shows a few of its columns at first, and
+    // shaping the text of every cell of a long verse would hold up its first frame.
+    _widths.assign(size_t(_analysis.size() + 1), unmeasured);
+}
+
+double SADataSource::_measureColumn(int column) const
+{
     if (!ColumnSizer::available())
-        return;
+        return ColumnSizer::unmeasuredWidth;
     ColumnSizer& sizer = ColumnSizer::shared();
-    const int columns = columnCount();
-    _widths.reserve(columns);
-    _widths << sizer._calculateMaxTextWidth(_visibleKeys, _headings[0]);
+    if (column == 0)
+        return sizer._calculateMaxTextWidth(_visibleKeys, _headings[0]);
     QStringList texts;
     texts.reserve(_visibleKeys.size());
-    for (int column = 1; column < columns; ++column) {
-        texts.clear();
-        for (int row = 0; row < rowCount(); ++row)
-            texts << _value(row, column);
-        const double width = sizer._calculateMaxTextWidth(texts, _headings[column]);
-        _widths << std::clamp(width, ColumnSizer::minWordWidth, ColumnSizer::maxWidth);
-    }
+    for (int row = 0; row < int(_visibleKeys.size()); ++row)
+        texts << _value(row, column);
+    const double width = sizer._calculateMaxTextWidth(texts, _headings[column]);
+    return std::clamp(width, ColumnSizer::minWordWidth, ColumnSizer::maxWidth);
 }
 
-int SADataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_visibleKeys.size()); }
+int SADataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : _rows; }
 
-int SADataSource::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_analysis.size() + 1);
-}
+int SADataSource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : _columns; }
 
 QString SADataSource::_value(int row, int column) const
 {
@@ -235,14 +274,14 @@ QString SADataSource::_value(int row, int column) const
 
 QString SADataSource::cellValue(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (!_held(row, column))
         return {};
     return _value(row, column);
 }
 
 QString SADataSource::storedValue(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (!_held(row, column))
         return {};
     return _stored[size_t(row) * size_t(_analysis.size() + 1) + size_t(column)];
 }
@@ -263,7 +302,7 @@ QColor SADataSource::_hexToColor(const QString& colorText, double opacity)
 
 QVariant SADataSource::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !_held(index.row(), index.column()))
         return {};
     const int row = index.row();
     const int column = index.column();
@@ -324,11 +363,11 @@ QVariant SADataSource::data(const QModelIndex& index, int role) const
 QVariant SADataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
-        if (section < 0 || section >= rowCount() || role != Qt::DisplayRole)
+        if (section < 0 || section >= _visibleKeys.size() || role != Qt::DisplayRole)
             return {};
         return _visibleKeys[section];
     }
-    if (section < 0 || section >= columnCount())
+    if (section < 0 || section > _analysis.size())
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -363,9 +402,21 @@ QHash<int, QByteArray> SADataSource::roleNames() const
 
 double SADataSource::columnWidth(int column) const
 {
-    if (column < 0 || column >= _widths.size())
+    if (column < 0 || size_t(column) >= _widths.size())
         return ColumnSizer::unmeasuredWidth;
-    return _widths[column];
+    double& width = _widths[size_t(column)];
+    if (width == unmeasured)
+        width = _measureColumn(column);
+    return width;
+}
+
+QList<double> SADataSource::columnWidthValues() const
+{
+    QList<double> widths;
+    widths.reserve(columnCount());
+    for (int column = 0; column < columnCount(); ++column)
+        widths << columnWidth(column);
+    return widths;
 }
 
 QString SADataSource::columnKey(int column) const

@@ -106,7 +106,7 @@ public:
     const AnalysisList& analysis() const { return _analysis; }
     const QStringList& visibleKeys() const { return _visibleKeys; }
     const QStringList& columnKeys() const { return _columnKeys; }
-    const QList<double>& columnWidthValues() const { return _widths; }
+    QList<double> columnWidthValues() const; // every column measured
     QVariantList columnWidthList() const;
     double totalWidth() const;
     double opacity() const;
@@ -140,8 +140,11 @@ private:
     void _themeChanged();
     bool _dark() const;
     void _visibleKeysChanged();
-    void _measure();
+    void _measure(); // forgets the widths; each is measured when first asked for
+    double _measureColumn(int column) const;
     QString _value(int row, int column) const;
+    // Whether the cell is in the lists held (a view may ask about a column being added or removed).
+    bool _held(int row, int column) const;
     void _scriptChanged();
 
     AnalysisList _analysis;
@@ -153,7 +156,10 @@ private:
     std::vector<QString> _stored; // the same cells as in the analysis
     QString _script;
     int _linkRow = -1;
-    QList<double> _widths;
+    int _rows = 0; // the rows and columns announced to views
+    int _columns = 0;
+    static constexpr double unmeasured = -1;
+    mutable std::vector<double> _widths; // unmeasured until asked for
     QPointer<UIStateProvider> _uiState;
     QPointer<AnalysisProvider> _followAnalysis;
     QList<QMetaObject::Connection> _follows;

@@ -143,6 +143,46 @@ TestCase {
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
     }
 
+    // Going from verse to verse refills the table shown: headings, cells and column widths are the
+    // new verse's, with as many words, more words, fewer words and a word without heading.
+    function test_tableRefilledFromVerseToVerse() {
+        const word = (verse, w, text) => ({ chaptno: "1", slokano: verse, word: text, bgcolor: "#C8E6C9",
+                                            poem: "poem " + text, english_meaning: "meaning " + text });
+        const words = [word("1", 0, "rAmaH"), word("1", 1, "vanam"), word("1", 2, null),
+                       word("3", 0, "sItA"), word("3", 1, "api"), word("3", 2, "gacCati")];
+        for (let w = 0; w < 12; ++w)
+            words.push(word("2", w, "w" + w));
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 200, JSON.stringify(words));
+        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
+        CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentChapter = "1";
+        const heading = column => named(display, "heading" + column).filter(it => it.visible)[0];
+        for (const step of [{ verse: "1", first: "rAmaH", third: "(no word)", columns: 4 },
+                            { verse: "3", first: "sItA", third: "gacCati", columns: 4 },
+                            { verse: "2", first: "w0", third: "w2", columns: 13 },
+                            { verse: "1", first: "rAmaH", third: "(no word)", columns: 4 }]) {
+            CurrentLocation.currentSlokaNo = step.verse;
+            AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", step.verse);
+            UIStateProvider.selectSloka(step.verse);
+            tryCompare(AnalysisProvider, "isLoading", false, 5000);
+            const grid = findChild(display, "analysisGrid");
+            verify(grid);
+            tryCompare(grid, "columns", step.columns);
+            tryVerify(() => heading(1) && heading(1).text === step.first, 2000, "heading of verse " + step.verse);
+            tryVerify(() => heading(3) && heading(3).text === step.third);
+            const source = grid.model;
+            compare(source.headingText(1), step.first);
+            const cells = named(grid, "cellText").filter(it => it.visible && it.text !== "");
+            verify(cells.length > 0);
+            for (const cell of cells)
+                compare(cell.text, source.cellValue(cell.parent.row, cell.parent.column));
+            verify(cells.some(cell => cell.text === "poem " + step.first));
+            for (let column = 0; column < 4; ++column)
+                compare(grid.columnWidth(column), source.columnWidth(column));
+        }
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+    }
+
     function test_emptyIdentifiersAreNotChosenBeforehand() {
         TestServer.setRoute("/books/data/books/books.json", 200, JSON.stringify([
             { book: "Blank", part1: [{ part: "", part2: [{ part: "", chapters: ["", "2"] }] }] }]));
