@@ -5,6 +5,7 @@
 #include "table/column_sizer.h"
 #include "table/sa_data_source.h"
 #include "table/word_shade.h"
+#include "graph/graph_palette.h"
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QAbstractItemModelTester>
@@ -403,6 +404,8 @@ private slots:
         QCOMPARE(shade.fill("#FFE0B2", 0.5, false).rgba(), qRgba(0xFF, 0xE0, 0xB2, 128));
         QCOMPARE(shade.fill("#XYZ", 0.5, true), shade.surface());
         QCOMPARE(shade.shade(QColor(0xFF, 0xE0, 0xB2), 1.0), WordShade::darkFill(0xFFE0B2, 1.0));
+        QCOMPARE(GraphPalette::scheme(true).fillOf("#FFE0B2", 0.5), WordShade::darkFill(0xFFE0B2, 128 / 255.0));
+        QCOMPARE(GraphPalette::scheme(false).fillOf("#FFE0B2", 0.5), GraphPalette::fillOf("#FFE0B2", 0.5));
     }
 
     void columnWidths()

@@ -80,7 +80,8 @@ public:
     // Also keeps uiState for the colours. Null holders count as no analysis / no visible key.
     Q_INVOKABLE void resetFrom(AnalysisProvider* analysisProvider, UIStateProvider* uiState);
     // resetFrom now; then again whenever the analysis holder replaces its list or the visible
-    // attribute keys change, and a background-only dataChanged() whenever the opacity changes.
+    // attribute keys change, and a background-only dataChanged() whenever the opacity or the theme
+    // changes.
     // A second call replaces the earlier connections.
     Q_INVOKABLE void follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState);
     // Rebuilds from the given list and keys (one model reset, then rebuilt()).

@@ -26,6 +26,8 @@ TestCase {
     Component { id: tableComponent; SATable { width: 1000; height: 400 } }
     Component { id: booksComponent; BooksScreen { width: 400; height: 800 } }
     Component { id: viewerComponent; WordAnalysisViewer { width: 400; height: 600 } }
+    Component { id: versesComponent; SlokamScreen { width: 400; height: 800 } }
+    Component { id: dictionaryComponent; DictionaryScreen { width: 400; height: 800 } }
 
     function _all(item, predicate, out) {
         if (!item)
@@ -67,9 +69,11 @@ TestCase {
             return true;
         return table.itemAtCell(Qt.point(it.column, it.row)) === it;
     }
-    // Shown rectangles bigger than a dot whose fill is a light, mostly opaque colour.
+    // Shown rectangles bigger than a dot whose fill is a light, mostly opaque colour (a gradient
+    // is drawn instead of the colour).
     function lightSurfaces(root) {
-        return _all(root, it => it instanceof Rectangle && _isShown(it) && _inUse(it) && it.width * it.height > 300
+        return _all(root, it => it instanceof Rectangle && !it.gradient && _isShown(it) && _inUse(it)
+                    && it.width * it.height > 300
                     && it.color.a > 0.5 && it.color.hslLightness > 0.8, [])
             .map(it => (it.objectName || "") + "@" + (it.parent ? it.parent.objectName || it.parent : "") + " "
                  + it.color);
@@ -93,10 +97,17 @@ TestCase {
         openVerse();
         GraphProvider.selectedWord = 1;
         UIStateProvider.tableColorOpacity = 1;
+        ShlokaProvider.loadShlokas("Graph", "null", "null", "1");
+        tryCompare(ShlokaProvider, "isLoading", false, 5000);
+        TestServer.setRoute(TestServer.dictionaryPath(), 200, JSON.stringify([
+            { "Word": "rAma", "DICT": "Apte", "Meaning": "a name;  of Rama" }]));
         const views = [createTemporaryObject(workspaceComponent, root),
                        createTemporaryObject(tableComponent, root, { y: 600 }),
                        createTemporaryObject(booksComponent, root),
-                       createTemporaryObject(viewerComponent, root)];
+                       createTemporaryObject(viewerComponent, root),
+                       createTemporaryObject(versesComponent, root),
+                       createTemporaryObject(dictionaryComponent, root, { word: "राम" })];
+        tryVerify(() => findChild(views[5], "entryWord") !== null, 5000, "the dictionary's entry");
         for (const view of views)
             waitForRendering(view);
         // The light theme has light surfaces (so the check below can see them at all).
