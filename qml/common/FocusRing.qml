@@ -2,7 +2,8 @@ import QtQuick
 import Quilloras
 
 // A 2 px frame in the focus colour around its parent while the target has keyboard focus: for a
-// control, focus reached from the keyboard (visualFocus); for any other item, active focus.
+// control, focus reached from the keyboard (visualFocus); for any other item, the window's focus
+// item being the target itself (not something inside it).
 Rectangle {
     id: ring
 
@@ -16,5 +17,6 @@ Rectangle {
     radius: 4
     border.width: 2
     border.color: Theme.focusRing
-    visible: !!target && (target.visualFocus !== undefined ? target.visualFocus : target.activeFocus)
+    visible: !!target && (target.visualFocus !== undefined ? target.visualFocus
+                                                           : target.activeFocus && Window.activeFocusItem === target)
 }

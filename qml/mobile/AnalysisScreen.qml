@@ -128,12 +128,14 @@ Page {
 
                 Loader {
                     objectName: "viewerPage"
+                    FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner
                                    : screen._heldIsChosen ? viewerComponent
                                    : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
                     objectName: "graphPage"
+                    FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner : graphComponent
                 }
             }
