@@ -54,9 +54,12 @@ ApplicationWindow {
     locale: Qt.locale("en_US")
     font.family: "Noto Sans"
 
-    Material.theme: Material.Light
+    // Light, dark, or as the desktop is: the UI state decides; the colours by role are in Theme.
+    Material.theme: UIStateProvider.darkMode ? Material.Dark : Material.Light
+    Material.background: UIStateProvider.darkMode ? Theme.surface : undefined
+    Material.foreground: UIStateProvider.darkMode ? Theme.text : undefined
     Material.primary: Material.Indigo
-    Material.accent: Material.Indigo
+    Material.accent: UIStateProvider.darkMode ? "#9FA8DA" : Material.Indigo
 
     KeyboardShortcuts {
         id: keyboard
@@ -117,6 +120,7 @@ ApplicationWindow {
                     opacity: 0.6
                 }
                 Button {
+                    FocusRing {}
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Back to the library"
                     onClicked: Router.go("/")

@@ -4,6 +4,10 @@
 #include "state/ui_state_provider.h"
 #include "table/column_sizer.h"
 #include "table/sa_data_source.h"
+#include "table/word_shade.h"
+#include "graph/graph_palette.h"
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QAbstractItemModelTester>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -109,6 +113,7 @@ private slots:
         QTest::addColumn<int>("refills");
         QTest::addColumn<bool>("backgrounds");
         QTest::newRow("opacity") << "opacity" << 0 << true;
+        QTest::newRow("theme") << "theme" << 0 << true;
         QTest::newRow("hide a row") << "hide" << 1 << false;
         QTest::newRow("collapse a panel") << "collapse" << 0 << false;
         QTest::newRow("address banner") << "banner" << 0 << false;
@@ -132,6 +137,8 @@ private slots:
 
         if (operation == "opacity")
             state.setTableColorOpacity(1.0);
+        else if (operation == "theme")
+            state.setTheme("dark");
         else if (operation == "hide")
             state.setColumnVisibility("samAsa", false);
         else if (operation == "collapse")
@@ -147,8 +154,8 @@ private slots:
         QCOMPARE(int(refillSpy.size()), refills);
         QCOMPARE(changedSpy.size(), backgrounds || refills ? 1 : 0);
         if (backgrounds) {
-            // Every word cell, no label cell, the background role only.
-            QCOMPARE(changedSpy[0][0].toModelIndex(), source.index(0, 1));
+            // Every word cell, the background role only; the label cells too for a theme change.
+            QCOMPARE(changedSpy[0][0].toModelIndex(), source.index(0, operation == "theme" ? 0 : 1));
             QCOMPARE(changedSpy[0][1].toModelIndex(), source.index(12, 3));
             QCOMPARE(changedSpy[0][2].value<QList<int>>(), QList<int> { Qt::BackgroundRole });
             QCOMPARE(source.data(source.index(0, 1), Qt::BackgroundRole).value<QColor>().alpha(), 255);
@@ -338,6 +345,67 @@ private slots:
             QCOMPARE(qAlpha(background(3)), 0);
             QCOMPARE(qAlpha(background(4)), 0);
         }
+    }
+
+    // In the dark theme a word cell is its colour mixed into the dark surface, opaque, and the
+    // light text stays readable on it at every strength, for every colour of the bundled library.
+    void darkBackgroundsKeepTheTextReadable()
+    {
+        QSet<QString> colors;
+        static const QRegularExpression bgcolor(QStringLiteral("\"bgcolor\"\\s*:\\s*\"(#[0-9A-Fa-f]{6})\""));
+        QDirIterator files(QStringLiteral(QUILLORAS_SOURCE_DIR "/samples/site"), { "analysis.json" }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch& match : bgcolor.globalMatch(text))
+                colors.insert(match.captured(1).toUpper());
+        }
+        QVERIFY2(colors.size() >= 5, "the bundled library's word colours");
+        colors.insert("#FFFFFF"); // the lightest colour there can be
+        colors.insert("#FFFF00");
+
+        const QColor text = QColor::fromRgba(WordShade::darkText);
+        const QColor surface = QColor::fromRgba(WordShade::darkSurface);
+        for (const QString& colorText : std::as_const(colors)) {
+            const QRgb rgb = QColor(colorText).rgb();
+            for (int alpha = 0; alpha <= 255; ++alpha) {
+                const QColor fill = WordShade::darkFill(rgb, alpha / 255.0);
+                QCOMPARE(fill.alpha(), 255);
+                const double ratio = WordShade::contrast(fill, text);
+                QVERIFY2(ratio >= WordShade::minContrast,
+                    qPrintable(QString("%1 at %2: %3").arg(colorText).arg(alpha).arg(ratio)));
+                QVERIFY(WordShade::contrast(fill, QColor::fromRgba(WordShade::darkLink)) >= ratio);
+            }
+            QCOMPARE(WordShade::darkFill(rgb, 0.0).rgb(), surface.rgb());
+            // At full strength the word's colour shows: clearly away from the plain surface.
+            QVERIFY2(WordShade::contrast(WordShade::darkFill(rgb, 1.0), surface) > 1.6, qPrintable(colorText));
+        }
+
+        // The table draws that colour in the dark theme, and the light one again after.
+        UIStateProvider state;
+        state.setTableColorOpacity(0.5);
+        SADataSource source(analysisOf("[{'bgcolor': '#FFE0B2'}, {'bgcolor': '#XYZ'}]"), { "poem" }, &state);
+        const auto background = [&](int column) {
+            return source.data(source.index(0, column), Qt::BackgroundRole).value<QColor>();
+        };
+        state.setTheme("dark");
+        QCOMPARE(background(1), WordShade::darkFill(0xFFE0B2, 128 / 255.0));
+        QCOMPARE(background(0).rgba(), WordShade::darkRowLabel);
+        QCOMPARE(background(2).alpha(), 0); // unreadable: the surface shows through
+        state.setTheme("light");
+        QCOMPARE(background(1).rgba(), qRgba(0xFF, 0xE0, 0xB2, 128));
+        QCOMPARE(background(0).rgba(), SADataSource::rowLabelBackground);
+
+        // The chips and the graph agree with the table.
+        const WordShade shade;
+        QCOMPARE(shade.fill("#FFE0B2", 0.5, true), WordShade::darkFill(0xFFE0B2, 128 / 255.0));
+        QCOMPARE(shade.fill("#FFE0B2", 0.5, false).rgba(), qRgba(0xFF, 0xE0, 0xB2, 128));
+        QCOMPARE(shade.fill("#XYZ", 0.5, true), shade.surface());
+        QCOMPARE(shade.shade(QColor(0xFF, 0xE0, 0xB2), 1.0), WordShade::darkFill(0xFFE0B2, 1.0));
+        QCOMPARE(GraphPalette::scheme(true).fillOf("#FFE0B2", 0.5), WordShade::darkFill(0xFFE0B2, 128 / 255.0));
+        QCOMPARE(GraphPalette::scheme(false).fillOf("#FFE0B2", 0.5), GraphPalette::fillOf("#FFE0B2", 0.5));
     }
 
     void columnWidths()

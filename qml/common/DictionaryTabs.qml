@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Quilloras
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -95,6 +96,7 @@ Item {
                             (item as TabButton).checked = true;
                     }
                     TabButton {
+                        FocusRing {}
                         id: tabButton
                         required property var modelData
                         required property int index
@@ -106,7 +108,7 @@ Item {
                             objectName: "tabLabel"
                             text: tabButton.text
                             textFormat: Text.PlainText
-                            color: "white"
+                            color: Theme.textOnPrimary
                             opacity: tabButton.checked ? 1.0 : 0.7
                             font.bold: tabButton.checked
                             horizontalAlignment: Text.AlignHCenter
@@ -182,6 +184,7 @@ Item {
                         }
                         Item { implicitHeight: 12 }
                         Button {
+                            FocusRing {}
                             id: copyButton
                             objectName: "copyButton" + page.index
                             Layout.alignment: Qt.AlignRight
@@ -195,12 +198,12 @@ Item {
                                     kind: "copy"
                                     width: 18
                                     height: 18
-                                    color: "white"
+                                    color: Theme.textOnPrimary
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
                                 Label {
                                     text: copyButton.text
-                                    color: "white"
+                                    color: Theme.textOnPrimary
                                     font: copyButton.font
                                     anchors.verticalCenter: parent.verticalCenter
                                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import Quilloras
 import Quilloras.Core
@@ -97,6 +98,7 @@ Item {
         anchors.fill: flick
         visible: graphArea.hasGraph
         colorStrength: UIStateProvider.tableColorOpacity
+        darkMode: UIStateProvider.darkMode
         hoveredWord: pointer.containsMouse
                      ? graphArea.wordAt(pointer.mouseX - flick.contentX, pointer.mouseY - flick.contentY) : -1
         originX: graphArea._offsetX - flick.contentX
@@ -107,6 +109,8 @@ Item {
         id: flick
         objectName: "graphFlickable"
         anchors.fill: parent
+        // Tab reaches the graph; Left/Right then move the selected word.
+        activeFocusOnTab: true
         visible: graphArea.hasGraph
         contentWidth: Math.max(width, GraphProvider.graphWidth)
         contentHeight: Math.max(height, GraphProvider.graphHeight)
@@ -130,6 +134,11 @@ Item {
         }
     }
 
+    FocusRing {
+        objectName: "graphFocusRing"
+        target: flick
+    }
+
     ToolTip {
         id: hoverTip
         objectName: "graphTip"
@@ -143,18 +152,19 @@ Item {
             text: hoverTip.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "white"
+            color: Theme.textOnPrimary
         }
         width: Math.min(implicitWidth, 420)
     }
 
     ToolButton {
+        FocusRing {}
         objectName: "saveGraphButton"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 4
         visible: graphArea.hasGraph
-        contentItem: IconGlyph { kind: "download"; color: "#455A64" }
+        contentItem: IconGlyph { kind: "download"; color: Theme.iconMuted }
         ToolTip.visible: hovered
         ToolTip.text: "Save graph as SVG"
         onClicked: graphArea.openSaveDialog()
@@ -178,6 +188,8 @@ Item {
     Dialog {
         id: replaceDialog
         objectName: "graphReplaceDialog"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         property url fileUrl
         property url folder
         parent: Overlay.overlay
@@ -194,12 +206,14 @@ Item {
         }
         footer: DialogButtonBox {
             Button {
+                FocusRing {}
                 objectName: "graphReplaceButton"
                 text: "Replace"
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
             Button {
+                FocusRing {}
                 text: "Cancel"
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole

@@ -1,13 +1,14 @@
 import QtQuick
+import Quilloras
 
 // A small line icon drawn on a canvas (the style ships no icon set).
 // kind: "chevronLeft", "chevronRight", "expandMore", "expandLess", "book", "library",
-// "openBook", "eye", "eyeOff", "download", "copy", "search", "close".
+// "openBook", "eye", "eyeOff", "download", "copy", "search", "close", "display" (a half-filled circle).
 Canvas {
     id: glyph
 
     property string kind: ""
-    property color color: "#424242"
+    property color color: Theme.icon
     property real lineWidth: 2
 
     implicitWidth: 24
@@ -80,6 +81,16 @@ Canvas {
             ctx.moveTo(16, 10);
             ctx.arc(10, 10, 6, 0, 2 * Math.PI);
             ctx.moveTo(14.5, 14.5); ctx.lineTo(20, 20);
+            break;
+        case "display":
+            ctx.moveTo(20, 12);
+            ctx.arc(12, 12, 8, 0, 2 * Math.PI);
+            ctx.stroke();
+            ctx.beginPath();
+            ctx.moveTo(12, 4);
+            ctx.arc(12, 12, 8, -Math.PI / 2, Math.PI / 2);
+            ctx.closePath();
+            ctx.fill();
             break;
         case "close":
             ctx.moveTo(6, 6); ctx.lineTo(18, 18);

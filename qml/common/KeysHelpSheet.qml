@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The sheet that lists the reader's keys (F1 or "?"): made the first time it is asked for.
@@ -10,6 +11,7 @@ Dialog {
     // [key, what it does] pairs.
     property var bindings: []
     objectName: "keysHelp"
+    Material.background: Theme.card // a raised panel in either theme
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

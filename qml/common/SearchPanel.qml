@@ -56,6 +56,7 @@ ColumnLayout {
         onAccepted: panel.searchNow()
     }
     Switch {
+        FocusRing {}
         id: stemSwitch
         objectName: "stemSwitch"
         text: "Forms of this stem"
@@ -77,7 +78,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        color: "#49454f"
+        color: Theme.textVariant
     }
     ListView {
         id: list
@@ -89,6 +90,9 @@ ColumnLayout {
         ScrollBar.vertical: ScrollBar {}
 
         delegate: ItemDelegate {
+            FocusRing {}
+
+            focusPolicy: Qt.StrongFocus // Tab reaches the row
             id: hit
             objectName: "searchHit"
             required property int index
@@ -117,7 +121,7 @@ ColumnLayout {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12
-                    color: "#5c5f75"
+                    color: Theme.textSubtle
                 }
                 // The line, the matched word marked.
                 Flow {
@@ -137,8 +141,8 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.bold: true
-                        color: "#1a237e"
-                        background: Rectangle { color: "#ffe9a8"; radius: 3 }
+                        color: Theme.textOnHighlight
+                        background: Rectangle { color: Theme.highlight; radius: 3 }
                     }
                     Label {
                         objectName: "hitAfter"
@@ -156,7 +160,7 @@ ColumnLayout {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12
-                    color: "#49454f"
+                    color: Theme.textVariant
                 }
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Quilloras
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
@@ -23,14 +24,14 @@ Rectangle {
     width: Math.min(label.implicitWidth + 48, parent ? parent.width - 32 : 600)
     height: label.implicitHeight + 28
     radius: 4
-    color: "#323232"
+    color: Theme.toast
 
     Label {
         id: label
         objectName: "toastText"
         anchors.centerIn: parent
         width: parent.width - 48
-        color: "white"
+        color: Theme.textOnToast
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
     }

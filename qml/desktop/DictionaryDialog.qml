@@ -41,13 +41,13 @@ Dialog {
                 width: parent.width + 2 * spread
                 height: parent.height + 2 * spread
                 radius: 16 + spread
-                color: Qt.rgba(0, 0, 0, 0.028)
+                color: Theme.dim
             }
         }
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: dialog.Material.dialogColor
+            color: Theme.card
         }
     }
 
@@ -84,13 +84,14 @@ Dialog {
                 Layout.fillWidth: true
                 text: "Dictionary for \"" + Transliterator.display(dialog.word, UIStateProvider.script) + "\""
                 textFormat: Text.PlainText
-                color: "white"
+                color: Theme.textOnPrimary
                 font.bold: true
                 font.pixelSize: 16
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             RoundButton {
+                FocusRing {}
                 objectName: "dictionaryClose"
                 implicitWidth: 48
                 implicitHeight: 48
@@ -98,7 +99,7 @@ Dialog {
                 padding: 0
                 contentItem: IconGlyph {
                     kind: "close"
-                    color: "white"
+                    color: Theme.textOnPrimary
                 }
                 onClicked: dialog.close()
             }

@@ -64,8 +64,8 @@ Pane {
 
         ToolBar {
             Layout.fillWidth: true
-            Material.background: "white"
-            Material.foreground: "#212121"
+            Material.background: Theme.card
+            Material.foreground: Theme.text
             Material.elevation: 0
             RowLayout {
                 anchors.fill: parent
@@ -81,6 +81,7 @@ Pane {
                     maximumLineCount: 1
                 }
                 ToolButton {
+                    FocusRing {}
                     objectName: "leftCollapse"
                     Layout.alignment: panel.collapsed ? Qt.AlignHCenter : Qt.AlignRight
                     contentItem: IconGlyph { kind: panel.collapsed ? "chevronRight" : "chevronLeft" }
@@ -115,6 +116,7 @@ Pane {
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Button {
+                    FocusRing {}
                     objectName: "booksRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Try again"
@@ -158,6 +160,9 @@ Pane {
                           : kind === "emptyParts" ? missing.implicitHeight + 16 : 0
 
                     ItemDelegate {
+                        FocusRing {}
+
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         id: groupTile
                         visible: entry.isGroup
                         width: parent.width
@@ -198,10 +203,12 @@ Pane {
                         objectName: chosen ? "chosenChapter" : "chapterCard"
                         background: Rectangle {
                             radius: 4
-                            color: chapterCard.chosen ? Material.color(Material.Amber) : "white"
-                            border.color: "#E0E0E0"
+                            color: chapterCard.chosen ? Theme.cardChosen : Theme.card
+                            border.color: Theme.outline
                         }
                         ItemDelegate {
+                            FocusRing {}
+                            focusPolicy: Qt.StrongFocus // Tab reaches the row
                             width: parent.width
                             onClicked: panel.openChapter(entry.index)
                             contentItem: RowLayout {

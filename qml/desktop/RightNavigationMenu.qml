@@ -58,8 +58,8 @@ Pane {
 
         ToolBar {
             Layout.fillWidth: true
-            Material.background: "white"
-            Material.foreground: "#212121"
+            Material.background: Theme.card
+            Material.foreground: Theme.text
             Material.elevation: 0
             RowLayout {
                 anchors.fill: parent
@@ -75,6 +75,7 @@ Pane {
                     maximumLineCount: 1
                 }
                 ToolButton {
+                    FocusRing {}
                     objectName: "rightCollapse"
                     Layout.alignment: panel.collapsed ? Qt.AlignHCenter : Qt.AlignRight
                     contentItem: IconGlyph { kind: panel.collapsed ? "chevronRight" : "chevronLeft" }
@@ -109,6 +110,7 @@ Pane {
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Button {
+                    FocusRing {}
                     objectName: "versesRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Try again"
@@ -151,10 +153,12 @@ Pane {
                     Material.elevation: 1
                     background: Rectangle {
                         radius: 4
-                        color: verseCard.chosen ? Material.color(Material.Amber) : "white"
-                        border.color: "#E0E0E0"
+                        color: verseCard.chosen ? Theme.cardChosen : Theme.card
+                        border.color: Theme.outline
                     }
                     ItemDelegate {
+                        FocusRing {}
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         width: parent.width
                         onClicked: panel.chooseVerse(verseCard.slokano)
                         contentItem: Column {

@@ -101,6 +101,8 @@ ColumnLayout {
     Dialog {
         id: replaceDialog
         objectName: "replaceDialog"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         property url fileUrl
         property url folder
         parent: Overlay.overlay
@@ -117,12 +119,14 @@ ColumnLayout {
         }
         footer: DialogButtonBox {
             Button {
+                FocusRing {}
                 objectName: "replaceButton"
                 text: "Replace"
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
             Button {
+                FocusRing {}
                 text: "Cancel"
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
@@ -169,8 +173,8 @@ ColumnLayout {
         Material.elevation: 1
         background: Rectangle {
             radius: 8
-            color: "white"
-            border.color: "#BDBDBD"
+            color: Theme.card
+            border.color: Theme.outlineStrong
         }
 
         Item {
@@ -193,11 +197,11 @@ ColumnLayout {
                     required property string display // the word's heading
                     implicitHeight: saTable.headingHeight
                     implicitWidth: tableSource.columnWidth(column)
-                    color: column > 0 && column - 1 === GraphProvider.selectedWord ? "#1565C0" : "#90A4AE"
+                    color: column > 0 && column - 1 === GraphProvider.selectedWord ? Theme.selection : Theme.headerCell
                     TapHandler { onTapped: if (headCell.column > 0) GraphProvider.selectedWord = headCell.column - 1 }
                     border.width: 0
-                    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#78909C" }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#78909C" }
+                    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.headerLine }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.headerLine }
 
                     RowLayout {
                         anchors.fill: parent
@@ -205,11 +209,12 @@ ColumnLayout {
                         anchors.rightMargin: 8
                         spacing: 0
                         ToolButton {
+                            FocusRing {}
                             id: downloadButton
                             objectName: headCell.column === 0 ? "downloadButton" : ""
                             visible: headCell.column === 0
                             Layout.preferredWidth: 40
-                            contentItem: IconGlyph { kind: "download"; color: "white" }
+                            contentItem: IconGlyph { kind: "download"; color: Theme.textOnAppBar }
                             ToolTip.visible: hovered
                             ToolTip.text: "Download table as Excel"
                             onClicked: saTable.openSaveDialog()
@@ -219,7 +224,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: headCell.display
                             textFormat: Text.PlainText
-                            color: "white"
+                            color: Theme.textOnAppBar
                             font.bold: true
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -228,6 +233,12 @@ ColumnLayout {
                         }
                     }
                 }
+            }
+
+            FocusRing {
+                objectName: "tableFocusRing"
+                target: grid
+                radius: 8
             }
 
             Toast {
@@ -245,6 +256,9 @@ ColumnLayout {
                 anchors.bottom: horizontalBar.visible ? horizontalBar.top : parent.bottom
                 model: tableSource
                 clip: true
+                // Tab reaches the table; Left/Right then move the selected word, whose column is
+                // framed in the focus colour.
+                activeFocusOnTab: true
                 boundsBehavior: Flickable.StopAtBounds
                 columnSpacing: 0
                 rowSpacing: 0
@@ -276,10 +290,10 @@ ColumnLayout {
                     readonly property string lookupWord: model.lookupWord !== undefined ? model.lookupWord : ""
                     readonly property color cellColor: model.background !== undefined ? model.background : "transparent"
                     implicitHeight: saTable.rowHeight
-                    color: isRowLabel ? "#EEEEEE" : cellColor
+                    color: isRowLabel ? Theme.surfaceVariant : cellColor
                     clip: true
-                    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#E0E0E0" }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E0E0E0" }
+                    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.outline }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.outline }
 
                     // Selecting a word here selects it in the graph too.
                     TapHandler { onTapped: if (!cell.isRowLabel) GraphProvider.selectedWord = cell.column - 1 }
@@ -287,9 +301,9 @@ ColumnLayout {
                         objectName: "selectedWordMark"
                         anchors.fill: parent
                         visible: !cell.isRowLabel && cell.column - 1 === GraphProvider.selectedWord
-                        color: "#221565C0"
-                        border.color: "#1565C0"
-                        border.width: 1
+                        color: Theme.selectionFill
+                        border.color: grid.activeFocus ? Theme.focusRing : Theme.selection
+                        border.width: grid.activeFocus ? 2 : 1
                     }
 
                     Label {
@@ -317,6 +331,7 @@ ColumnLayout {
                         spacing: 2
                         Item { Layout.fillWidth: restLabel.text === "" }
                         AbstractButton {
+                            FocusRing {}
                             id: headLink
                             objectName: "dictionaryLink"
                             Layout.maximumWidth: cell.width - 8
@@ -328,7 +343,7 @@ ColumnLayout {
                                 text: cell.linkHead
                                 textFormat: Text.PlainText
                                 font.underline: true
-                                color: headLink.hovered ? "#1A237E" : "#283593"
+                                color: headLink.hovered ? Theme.linkHovered : Theme.link
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter
                             }

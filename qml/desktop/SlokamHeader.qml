@@ -54,6 +54,9 @@ Pane {
         spacing: 0
 
         ItemDelegate {
+            FocusRing {}
+
+            focusPolicy: Qt.StrongFocus // Tab reaches the row
             id: tile
             objectName: "headerTile"
             Layout.fillWidth: true
@@ -72,7 +75,7 @@ Pane {
                             horizontalAlignment: Text.AlignHCenter
                             text: Transliterator.display(modelData, UIStateProvider.script)
                             textFormat: Text.PlainText
-                            color: "black"
+                            color: Theme.textStrong
                             font.pixelSize: 16
                             font.weight: Font.Medium
                             wrapMode: Text.Wrap
@@ -80,6 +83,7 @@ Pane {
                     }
                 }
                 ToolButton {
+                    FocusRing {}
                     objectName: "copyReference"
                     visible: header.titleLines.length > 0
                     text: "Copy reference"
@@ -143,17 +147,18 @@ Pane {
                         // switch (the strip and its scroll position stay).
                         model: UIStateProvider.columnSwitches
                         AbstractButton {
+                            FocusRing {}
                             id: attributeSwitch
                             required property string key
                             required property bool shown
-                            readonly property color tint: shown ? "#2E7D32" : "#C62828"
+                            readonly property color tint: shown ? Theme.shown : Theme.hidden
                             objectName: "switch_" + key
                             implicitWidth: switchRow.implicitWidth + 16
                             implicitHeight: switchRow.implicitHeight + 12
                             hoverEnabled: true
                             background: Rectangle {
                                 radius: 16
-                                color: attributeSwitch.hovered ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+                                color: attributeSwitch.hovered ? Theme.hoverTint : "transparent"
                                 border.color: attributeSwitch.tint
                             }
                             contentItem: Item {}

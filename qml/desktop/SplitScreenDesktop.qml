@@ -55,8 +55,8 @@ Page {
             header: ToolBar {
                 id: appBar
                 objectName: "appBar"
-                Material.foreground: "white"
-                background: Rectangle { color: workspace.Material.primary }
+                Material.foreground: Theme.textOnAppBar
+                background: Rectangle { color: Theme.appBar }
 
                 Item {
                     anchors.fill: parent
@@ -102,20 +102,23 @@ Page {
                         id: buttons
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        ScriptChooser {
+                        DisplayMenu {
                             anchors.verticalCenter: parent.verticalCenter
+                            iconColor: Theme.textOnAppBar
                         }
                         ToolButton {
+                            FocusRing {}
                             objectName: "searchButton"
                             contentItem: IconGlyph {
                                 kind: "search"
-                                color: "white"
+                                color: Theme.textOnAppBar
                             }
                             onClicked: searchPopup.open()
                         }
                         Repeater {
                             model: ["Home", "Downloads", "About", "Contact Us"]
                             ToolButton {
+                                FocusRing {}
                                 required property string modelData
                                 objectName: "appBarButton_" + modelData
                                 text: modelData
@@ -149,6 +152,8 @@ Page {
     Popup {
         id: searchPopup
         objectName: "searchPopup"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         x: parent.width - width - 8
         y: 56
         width: Math.min(480, parent.width - 16)
@@ -182,7 +187,7 @@ Page {
         text: UIStateProvider.apiUrl ? UIStateProvider.apiUrl : ""
         textFormat: Text.PlainText
         font.pixelSize: 12
-        color: Qt.rgba(0, 0, 0, 150 / 255)
+        color: Theme.textFaint
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         maximumLineCount: 1

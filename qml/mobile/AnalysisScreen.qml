@@ -52,7 +52,7 @@ Page {
         leadingIcon: "arrowBack"
         leadingName: "backButton"
         actionText: "Analysis"
-        actionColor: Qt.rgba(0, 0, 0, 0.54)
+        actionColor: Theme.textMuted
         onLeadingClicked: screen._goBack()
     }
 
@@ -90,12 +90,13 @@ Page {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: "black"
+                color: Theme.textStrong
                 font.pixelSize: 16
                 font.weight: Font.Medium
             }
         }
         ToolButton {
+            FocusRing {}
             objectName: "copyReference"
             visible: screen._verseLines.length > 0
             Layout.alignment: Qt.AlignHCenter
@@ -127,12 +128,14 @@ Page {
 
                 Loader {
                     objectName: "viewerPage"
+                    FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner
                                    : screen._heldIsChosen ? viewerComponent
                                    : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
                     objectName: "graphPage"
+                    FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner : graphComponent
                 }
             }
@@ -188,19 +191,20 @@ Page {
     component NavigationItem: TabButton {
         id: navigationItem
         property string iconName
+        FocusRing {}
         height: 64
         contentItem: Column {
             spacing: 4
             MobileIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: navigationItem.iconName
-                color: navigationItem.checked ? "#3f51b5" : "#49454f"
+                color: navigationItem.checked ? Theme.navigationChosen : Theme.textVariant
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: navigationItem.text
                 font.pixelSize: 12
-                color: navigationItem.checked ? "#3f51b5" : "#49454f"
+                color: navigationItem.checked ? Theme.navigationChosen : Theme.textVariant
             }
         }
     }
@@ -209,8 +213,8 @@ Page {
         id: navigation
         objectName: "bottomNavigation"
         currentIndex: screen.selectedTabIndex
-        Material.background: "#f3f0fa"
-        Material.accent: Material.Indigo
+        Material.background: Theme.bottomBar
+        Material.accent: Theme.navigationChosen
 
         NavigationItem {
             objectName: "navigationItem0"

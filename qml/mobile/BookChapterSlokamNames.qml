@@ -1,4 +1,5 @@
 import QtQuick
+import Quilloras
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilloras.Core
@@ -54,7 +55,7 @@ RowLayout {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Qt.rgba(0, 0, 0, 0.54)
+                color: Theme.textMuted
                 font.pixelSize: 14
             }
         }

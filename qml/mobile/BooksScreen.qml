@@ -69,11 +69,7 @@ Page {
         trailingIcon: "search"
         trailingName: "searchAction"
         actionText: "Books"
-        trailing: Component {
-            ScriptChooser {
-                implicitWidth: 130
-            }
-        }
+        displayMenu: true
         onLeadingClicked: {}
         onTrailingClicked: searchPage.open()
     }
@@ -82,6 +78,8 @@ Page {
     Popup {
         id: searchPage
         objectName: "searchPage"
+        // A raised panel in either theme (the page itself has the surface colour).
+        Material.background: Theme.card
         parent: Overlay.overlay
         width: parent ? parent.width : screen.width
         height: parent ? parent.height : screen.height
@@ -96,6 +94,7 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 ToolButton {
+                    FocusRing {}
                     objectName: "searchClose"
                     contentItem: IconGlyph { kind: "chevronLeft" }
                     onClicked: searchPage.close()
@@ -141,9 +140,12 @@ Page {
         height: delegate.height
         radius: 15
         readonly property bool chosen: UIStateProvider.hasSelectedChapter && card.chapter === UIStateProvider.selectedChapter
-        color: chosen ? "#ffe9a8" : "white"
+        color: chosen ? Theme.cardChosenSoft : Theme.card
 
         ItemDelegate {
+            FocusRing {}
+
+            focusPolicy: Qt.StrongFocus // Tab reaches the row
             id: delegate
             objectName: "chapterCard"
             property string chapterText: card.chapter
@@ -153,8 +155,8 @@ Page {
             Material.accent: Material.Amber
             background: Rectangle {
                 radius: 15
-                color: delegate.down ? Qt.rgba(0, 0, 0, 0.1)
-                     : delegate.hovered ? Qt.rgba(0, 0, 0, 0.05) : "transparent"
+                color: delegate.down ? Theme.pressTint
+                     : delegate.hovered ? Theme.hoverTint : "transparent"
             }
             contentItem: RowLayout {
                 spacing: 16
@@ -168,7 +170,7 @@ Page {
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     wrapMode: Text.Wrap
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
             }
             onClicked: card.opened()
@@ -182,7 +184,7 @@ Page {
         height: 40
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
-        color: "#49454f"
+        color: Theme.textVariant
     }
 
     MobilePanel {
@@ -212,9 +214,10 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: 16
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
                 Button {
+                    FocusRing {}
                     objectName: "booksRetry"
                     visible: screen._hasError
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -244,6 +247,9 @@ Page {
                     width: ListView.view.width
 
                     ItemDelegate {
+                        FocusRing {}
+
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         objectName: "bookWithoutParts"
                         visible: bookEntry.form === "withoutParts"
                         width: bookEntry.width
@@ -263,14 +269,14 @@ Page {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 16
                                     wrapMode: Text.Wrap
-                                    color: "#1c1b1f"
+                                    color: Theme.textPhone
                                 }
                                 Label {
                                     Layout.fillWidth: true
                                     text: "No parts available for this book."
                                     font.pixelSize: 14
                                     wrapMode: Text.Wrap
-                                    color: "#49454f"
+                                    color: Theme.textVariant
                                 }
                             }
                         }

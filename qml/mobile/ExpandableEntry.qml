@@ -1,4 +1,5 @@
 import QtQuick
+import Quilloras
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -18,6 +19,9 @@ Column {
     width: parent ? parent.width : implicitWidth
 
     ItemDelegate {
+        FocusRing {}
+
+        focusPolicy: Qt.StrongFocus // Tab reaches the row
         id: header
         objectName: "entryHeader"
         width: entry.width
@@ -36,7 +40,7 @@ Column {
                 font.bold: entry.bold
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
-                color: "#1c1b1f"
+                color: Theme.textPhone
             }
             MobileIcon {
                 name: "expandMore"

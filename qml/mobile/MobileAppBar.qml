@@ -21,13 +21,15 @@ ToolBar {
     property string trailingName: ""
     // An item shown before the action text (the books screen's script chooser).
     property Component trailing: null
+    // The Display menu (theme, script, text size) at the right.
+    property bool displayMenu: false
     readonly property alias captions: captionRow
 
     signal leadingClicked
     signal trailingClicked
 
-    Material.background: "#fefbff"
-    Material.foreground: "#1c1b1f"
+    Material.background: Theme.mobileAppBar
+    Material.foreground: Theme.textPhone
     Material.elevation: 2
 
     contentHeight: column.implicitHeight
@@ -44,6 +46,7 @@ ToolBar {
             spacing: 4
 
             ToolButton {
+                FocusRing {}
                 id: leadingButton
                 objectName: bar.leadingName
                 visible: bar.leadingIcon !== ""
@@ -51,7 +54,7 @@ ToolBar {
                 Layout.preferredHeight: 48
                 contentItem: MobileIcon {
                     name: bar.leadingIcon
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
                 onClicked: bar.leadingClicked()
             }
@@ -64,21 +67,26 @@ ToolBar {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 22
-                color: "#1c1b1f"
+                color: Theme.textPhone
             }
             Loader {
                 active: bar.trailing !== null
                 visible: active
                 sourceComponent: bar.trailing
             }
+            DisplayMenu {
+                visible: bar.displayMenu
+                iconColor: Theme.textPhone
+            }
             ToolButton {
+                FocusRing {}
                 objectName: bar.trailingName
                 visible: bar.trailingIcon !== ""
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
                 contentItem: IconGlyph {
                     kind: bar.trailingIcon
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
                 onClicked: bar.trailingClicked()
             }

@@ -1,11 +1,12 @@
 import QtQuick
+import Quilloras
 
 // A raised card: rounded corners over a soft shadow. Children fill the card.
 Item {
     id: card
 
     property real radius: 15
-    property color color: "white"
+    property color color: Theme.card
     property int elevation: 1
     default property alias content: inner.data
 
@@ -14,13 +15,13 @@ Item {
         anchors.topMargin: card.elevation
         anchors.bottomMargin: -card.elevation
         radius: card.radius
-        color: Qt.rgba(0, 0, 0, 0.12)
+        color: Theme.shadow
     }
     Rectangle {
         anchors.fill: parent
         anchors.margins: -0.5
         radius: card.radius
-        color: Qt.rgba(0, 0, 0, 0.06)
+        color: Theme.shadowSoft
     }
     Rectangle {
         id: surface

@@ -1,4 +1,5 @@
 import QtQuick
+import Quilloras
 
 // A small line icon drawn in place, so the mobile screens need no image files.
 // name: "book", "menuBook", "bookOutlined", "expandMore", "arrowBack", "home", "table", "chart".
@@ -6,7 +7,7 @@ Canvas {
     id: icon
 
     property string name: "book"
-    property color color: "#49454f"
+    property color color: Theme.textVariant
 
     implicitWidth: 24
     implicitHeight: 24
@@ -14,6 +15,9 @@ Canvas {
 
     onNameChanged: requestPaint()
     onColorChanged: requestPaint()
+    // The page lines of the open book are drawn in the card's colour.
+    readonly property color _cardColor: Theme.card
+    on_CardColorChanged: requestPaint()
 
     onPaint: {
         const ctx = getContext("2d");
@@ -45,7 +49,7 @@ Canvas {
             ctx.lineTo(12, 20);
             if (icon.name === "menuBook") {
                 ctx.fill();
-                ctx.strokeStyle = "white";
+                ctx.strokeStyle = icon._cardColor;
                 ctx.lineWidth = 1.2;
                 ctx.beginPath();
                 ctx.moveTo(12, 6.5);

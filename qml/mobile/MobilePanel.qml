@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Quilloras
 
 // The framed white panel that holds a mobile screen's content: rounded corners, a blue
 // border and a soft grey shadow. Children go inside the border and are clipped to it.
@@ -21,15 +22,15 @@ Item {
             radius: panel.radius + index + 1
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.09 - index * 0.025)
+            border.color: Theme.dark ? Qt.rgba(0, 0, 0, 0.3 - index * 0.08) : Qt.rgba(0, 0, 0, 0.09 - index * 0.025)
         }
     }
     Rectangle {
         anchors.fill: parent
         radius: panel.radius
-        color: "white"
+        color: Theme.card
         border.width: 2
-        border.color: "#2196f3"
+        border.color: Theme.accent
     }
     Item {
         id: inner

@@ -72,9 +72,10 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: 16
-                    color: "#1c1b1f"
+                    color: Theme.textPhone
                 }
                 Button {
+                    FocusRing {}
                     objectName: "slokasRetry"
                     visible: screen._hasError
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -106,6 +107,9 @@ Page {
                     elevation: 3
 
                     ItemDelegate {
+                        FocusRing {}
+
+                        focusPolicy: Qt.StrongFocus // Tab reaches the row
                         id: entry
                         objectName: "slokaCard"
                         property string slokano: card.modelData.slokano
@@ -115,9 +119,9 @@ Page {
                         bottomPadding: 8
                         background: Rectangle {
                             radius: 15
-                            color: entry.down ? Qt.rgba(0.13, 0.59, 0.95, 0.2)
-                                 : card.selected ? Qt.rgba(1, 0.76, 0.03, 0.3)
-                                 : entry.hovered ? Qt.rgba(0.13, 0.59, 0.95, 0.1) : "transparent"
+                            color: entry.down ? Theme.rowPressed
+                                 : card.selected ? Theme.rowChosen
+                                 : entry.hovered ? Theme.rowHovered : "transparent"
                         }
                         contentItem: Column {
                             Repeater {
@@ -133,7 +137,7 @@ Page {
                                     horizontalAlignment: Text.AlignLeft
                                     wrapMode: Text.Wrap
                                     font.pixelSize: 16
-                                    color: Qt.rgba(0, 0, 0, 0.87)
+                                    color: Theme.dark ? Theme.text : Qt.rgba(0, 0, 0, 0.87)
                                 }
                             }
                         }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Quilloras
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quilloras.Core
@@ -97,6 +98,9 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 80
             orientation: ListView.Horizontal
+            // Tab reaches the chips; Left/Right then move between the words, the chosen chip
+            // framed in the focus colour.
+            activeFocusOnTab: true
             spacing: 8
             leftMargin: 8
             rightMargin: 8
@@ -123,10 +127,11 @@ Item {
                     width: parent.width
                     height: 56
                     radius: 12
-                    color: chipCell.chipColor !== null ? chipCell.chipColor : "white"
+                    color: chipCell.chipColor === null ? Theme.card
+                         : Theme.dark ? WordShade.shade(chipCell.chipColor, 1) : chipCell.chipColor
                     border.width: 2
-                    border.color: chipCell.shown ? "#2196f3"
-                                : chipCell.chipColor === null ? "#9e9e9e" : "transparent"
+                    border.color: chipCell.shown ? (strip.activeFocus ? Theme.focusRing : Theme.accent)
+                                : chipCell.chipColor === null ? Theme.outlineMuted : "transparent"
 
                     Label {
                         id: chipText
@@ -134,7 +139,7 @@ Item {
                         anchors.centerIn: parent
                         text: Transliterator.display((viewer._wordOf(chipCell.modelData) ?? "N/A"), UIStateProvider.script)
                         textFormat: Text.PlainText
-                        color: "black"
+                        color: Theme.textStrong
                         font.pixelSize: 18
                     }
                     TapHandler {
@@ -176,10 +181,11 @@ Item {
                             text: "Word: "
                             font.bold: true
                             font.pixelSize: 20
-                            color: "black"
+                            color: Theme.textStrong
                         }
                         // A word to look up is a link; without a word there is nothing to look up.
                         AbstractButton {
+                            FocusRing {}
                             id: wordLink
                             objectName: "wordLink"
                             readonly property string word: viewer._wordOf(viewer._shown) ?? ""
@@ -193,7 +199,7 @@ Item {
                                 font.bold: true
                                 font.underline: true
                                 font.pixelSize: 24
-                                color: wordLink.down ? "#1565c0" : "#3f51b5"
+                                color: wordLink.down ? Theme.linkMobilePressed : Theme.linkMobile
                                 verticalAlignment: Text.AlignVCenter
                             }
                             onClicked: Router.push("/dictionary/" + encodeURIComponent(word))
@@ -206,7 +212,7 @@ Item {
                             text: "N/A"
                             font.bold: true
                             font.pixelSize: 24
-                            color: "black"
+                            color: Theme.textStrong
                         }
                     }
                     Item {
@@ -225,7 +231,7 @@ Item {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 16
-                            color: "#1c1b1f"
+                            color: Theme.textPhone
                         }
                     }
                 }

@@ -17,4 +17,14 @@ public:
     // A word's fill: its "bgcolor" at the colour strength (as in the table) over white, as one opaque
     // colour; white when the colour cannot be read.
     static QColor fillOf(const QString& colorText, double strength);
+
+    // The colours the view paints with, for the light or the dark theme. The light set is the one
+    // above (the SVG file is always light). In the dark theme a word's fill is its colour mixed into
+    // the dark surface (WordShade), under light text.
+    struct Scheme {
+        QColor arc, selected, text, label, labelBackground, nodeBorder, root, mark, onMark;
+        bool dark = false;
+        QColor fillOf(const QString& colorText, double strength) const;
+    };
+    static const Scheme& scheme(bool dark);
 };

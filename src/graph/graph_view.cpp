@@ -32,6 +32,16 @@ void GraphView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
         _inkValid = false;
 }
 
+void GraphView::setDarkMode(bool dark)
+{
+    if (dark == _darkMode)
+        return;
+    _darkMode = dark;
+    _inkValid = false;
+    emit darkModeChanged();
+    update();
+}
+
 void GraphView::setColorStrength(double strength)
 {
     if (qFuzzyCompare(strength, _colorStrength))
@@ -94,6 +104,7 @@ void GraphView::paint(QPainter* painter)
         _inkValid = true;
     }
 
+    const GraphPalette::Scheme& colors = GraphPalette::scheme(_darkMode);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(_originX, _originY);
@@ -103,7 +114,7 @@ void GraphView::paint(QPainter* painter)
         const QRectF& box = layout.nodes()[i];
         if (!box.intersects(visible))
             continue;
-        painter->setBrush(GraphPalette::fillOf(graph.nodes()[i].color, _colorStrength));
+        painter->setBrush(colors.fillOf(graph.nodes()[i].color, _colorStrength));
         painter->drawRoundedRect(box, 6, 6);
     }
     painter->restore();
@@ -119,6 +130,7 @@ void GraphView::_paintInk(QPainter* painter)
     const GraphLayout& layout = provider->layout();
     if (layout.nodes().size() != graph.nodes().size())
         return;
+    const GraphPalette::Scheme& colors = GraphPalette::scheme(_darkMode);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->translate(_originX, _originY);
@@ -139,7 +151,7 @@ void GraphView::_paintInk(QPainter* painter)
             const double right = std::max(arc.start.x(), arc.end.x());
             if (right < visible.left() || left > visible.right())
                 continue;
-            const QColor color = selected ? GraphPalette::selected : GraphPalette::arc;
+            const QColor color = selected ? colors.selected : colors.arc;
             const double dir = arc.end.x() >= arc.start.x() ? 1 : -1;
             const double r = std::min({ 8.0, (right - left) / 2, (arc.start.y() - arc.top) / 2 });
             QPainterPath path(arc.start);
@@ -159,12 +171,12 @@ void GraphView::_paintInk(QPainter* painter)
             painter->fillPath(head, color);
 
             painter->setPen(Qt::NoPen);
-            painter->setBrush(Qt::white);
+            painter->setBrush(colors.labelBackground);
             painter->drawRoundedRect(arc.label, 3, 3);
             QFont font = labelFont;
             font.setBold(selected);
             painter->setFont(font);
-            painter->setPen(selected ? GraphPalette::selected : GraphPalette::label);
+            painter->setPen(selected ? colors.selected : colors.label);
             painter->drawText(arc.label, Qt::AlignCenter, arcs[a].relation);
         }
     }
@@ -180,33 +192,33 @@ void GraphView::_paintInk(QPainter* painter)
         const SentenceGraph::Node& node = nodes[i];
         const bool selected = i == selectedNode;
         const bool hovered = node.word == _hoveredWord;
-        QColor border = node.root ? GraphPalette::root : GraphPalette::nodeBorder;
+        QColor border = node.root ? colors.root : colors.nodeBorder;
         double borderWidth = node.root ? 2 : 1;
         if (selected) {
-            border = GraphPalette::selected;
+            border = colors.selected;
             borderWidth = 3;
         } else if (hovered) {
-            border = GraphPalette::selected;
+            border = colors.selected;
         }
         painter->setPen(QPen(border, borderWidth));
         painter->setBrush(Qt::NoBrush); // the fill lies below, painted at the colour strength
         painter->drawRoundedRect(box, 6, 6);
         painter->setFont(wordFont);
-        painter->setPen(GraphPalette::text);
+        painter->setPen(colors.text);
         painter->drawText(box, Qt::AlignCenter, node.text);
         if (node.root) {
             painter->setFont(markFont);
-            painter->setPen(GraphPalette::root);
+            painter->setPen(colors.root);
             painter->drawText(QRectF(box.left(), box.bottom() + 2, box.width(), GraphLayout::markHeight),
                 Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("root"));
         }
         if (node.marked()) {
             const QRectF dot(box.right() - 9, box.top() - 5, 14, 14);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(GraphPalette::mark);
+            painter->setBrush(colors.mark);
             painter->drawEllipse(dot);
             painter->setFont(markFont);
-            painter->setPen(Qt::white);
+            painter->setPen(colors.onMark);
             painter->drawText(dot, Qt::AlignCenter, QStringLiteral("!"));
         }
     }

@@ -19,6 +19,8 @@ class GraphView : public QQuickPaintedItem {
     Q_PROPERTY(double originX READ originX WRITE setOriginX NOTIFY originChanged)
     Q_PROPERTY(double originY READ originY WRITE setOriginY NOTIFY originChanged)
     Q_PROPERTY(int hoveredWord READ hoveredWord WRITE setHoveredWord NOTIFY hoveredWordChanged)
+    // Painted with the dark theme's colours.
+    Q_PROPERTY(bool darkMode READ darkMode WRITE setDarkMode NOTIFY darkModeChanged)
 
 public:
     explicit GraphView(QQuickItem* parent = nullptr);
@@ -33,11 +35,14 @@ public:
     void setOriginY(double y);
     int hoveredWord() const { return _hoveredWord; }
     void setHoveredWord(int word);
+    bool darkMode() const { return _darkMode; }
+    void setDarkMode(bool dark);
 
 signals:
     void colorStrengthChanged();
     void originChanged();
     void hoveredWordChanged();
+    void darkModeChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -54,4 +59,5 @@ private:
     int _hoveredWord = -1;
     QImage _ink;
     bool _inkValid = false;
+    bool _darkMode = false;
 };

@@ -1,6 +1,7 @@
 #include "deployment_settings.h"
 
 #include "script/script_scheme.h"
+#include "state/cookie_manager.h"
 #include "shell/start_location.h"
 
 #include <QCommandLineParser>
@@ -119,12 +120,16 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate) for this run; "
                        "the script chosen in the reader is remembered."),
         QStringLiteral("scheme"));
+    const QCommandLineOption themeOption(QStringLiteral("theme"),
+        QStringLiteral("Show the reader light, dark, or as the desktop is (system) for this run; the theme "
+                       "chosen in the reader is remembered."),
+        QStringLiteral("light|dark|system"));
     const QCommandLineOption openOption(QStringLiteral("open"),
         QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", or \"BOOK/CHAPTER/VERSE\" in a "
                        "book without parts and sections."),
         QStringLiteral("place"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, openOption });
+        screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, themeOption, openOption });
     parser.addPositionalArgument(
         QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
@@ -184,6 +189,15 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
             return result;
         }
         result.script = scheme->key;
+    }
+    if (parser.isSet(themeOption)) {
+        const QString theme = parser.value(themeOption).trimmed().toLower();
+        if (!CookieManager::isTheme(theme)) {
+            result.errorText = QStringLiteral("Unknown theme: \"%1\" (one of light, dark, system)")
+                                   .arg(parser.value(themeOption));
+            return result;
+        }
+        result.theme = theme;
     }
 
     // A positive number no larger than `largest`, or the error text of the setting.

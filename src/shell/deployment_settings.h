@@ -21,6 +21,7 @@
 //                                                          in that scheme and quit
 //   --open <BOOK/.../VERSE>     (command line only)        start at that verse
 //   --script <scheme>           (command line only)        this run in that script (the stored one stays)
+//   --theme <light|dark|system> (command line only)        this run in that theme (the stored one stays)
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
 // An empty value on the command line means "not configured"; an empty environment variable counts
@@ -33,6 +34,7 @@ struct DeploymentSettings {
     QString transliterateScheme; // the scheme of --transliterate, as given; null when not asked for
     QStringList transliterateText; // its text arguments; empty: read standard input
     QString script; // the scheme key of --script (checked); null when not given
+    QString theme; // "light", "dark" or "system" from --theme; null when not given
     QString openPath; // the verse of --open (its form checked); null when not given
 
     bool helpRequested = false;

@@ -119,6 +119,8 @@ int main(int argc, char* argv[])
     registry.bootstrap();
     if (!deployment.script.isNull())
         registry.uiState()->startInScript(deployment.script); // for this run; the stored choice stays
+    if (!deployment.theme.isNull())
+        registry.uiState()->startInTheme(deployment.theme); // the same
 
     const bool screenshot = !deployment.screenshotFile.isEmpty();
     // A screenshot is taken at the given size (or the default), never at a remembered one.

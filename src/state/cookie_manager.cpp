@@ -107,6 +107,23 @@ void CookieManager::setTextScale(double value)
         cookieDefinition(textScaleName, opacityText(value), QDateTime::currentDateTimeUtc()));
 }
 
+QString CookieManager::getTheme()
+{
+    const std::optional<QString> stored = readCookie(themeName);
+    const QString theme = stored ? stored->trimmed().toLower() : QString();
+    return isTheme(theme) ? theme : QStringLiteral("system");
+}
+
+void CookieManager::setTheme(const QString& theme)
+{
+    CookieStore::instance().assign(cookieDefinition(themeName, encodeValue(theme), QDateTime::currentDateTimeUtc()));
+}
+
+bool CookieManager::isTheme(const QString& text)
+{
+    return text == u"system" || text == u"light" || text == u"dark";
+}
+
 void CookieManager::setScript(const QString& key)
 {
     CookieStore::instance().assign(cookieDefinition(scriptName, encodeValue(key), QDateTime::currentDateTimeUtc()));

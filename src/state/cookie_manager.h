@@ -8,7 +8,8 @@
 
 // The stored preferences of the reader, kept as cookies in the CookieStore:
 // "COLUMN_VISIBILITY" (a JSON object of attribute key -> visible flag, in display order) and
-// "TABLE_OPACITY" (the decimal text of a double), "SCRIPT" (a script scheme key). Stateless: every operation is static.
+// "TABLE_OPACITY" (the decimal text of a double), "SCRIPT" (a script scheme key), "TEXT_SCALE" (a decimal) and
+// "THEME" ("system", "light" or "dark"). Stateless: every operation is static.
 class CookieManager {
 public:
     using ColumnVisibility = std::vector<std::pair<QString, bool>>;
@@ -17,6 +18,7 @@ public:
     static inline const QString tableOpacityName = QStringLiteral("TABLE_OPACITY");
     static inline const QString scriptName = QStringLiteral("SCRIPT");
     static inline const QString textScaleName = QStringLiteral("TEXT_SCALE");
+    static inline const QString themeName = QStringLiteral("THEME");
 
     // The value of the first part of the store's cookie string that, trimmed, begins with
     // name + "="; absent when none does. Names match with case.
@@ -43,6 +45,11 @@ public:
     // minTextScale to maxTextScale.
     static double getTextScale();
     static void setTextScale(double value);
+    // The stored theme: "system", "light" or "dark"; "system" when nothing is stored or the
+    // stored text is none of them (any case of one of them is that one).
+    static QString getTheme();
+    static void setTheme(const QString& theme);
+    static bool isTheme(const QString& text); // exactly "system", "light" or "dark"
     static constexpr double minTextScale = 0.8;
     static constexpr double maxTextScale = 2.0;
     // Assigns the TABLE_OPACITY definition with the given value text, expiring 365 days from now.

@@ -2,6 +2,8 @@
 
 #include "cookie_manager.h"
 #include "script/script_scheme.h"
+#include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,11 @@ UIStateProvider::UIStateProvider(QObject* parent)
 {
     for (const QString& key : attributeKeys())
         _showHideColumns.emplace_back(key, true);
+    // The desktop's palette, followed while the reader runs (a GUI application only).
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        _systemDark = isDarkPalette(QGuiApplication::palette());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     _cookieSetup();
 }
 
@@ -42,6 +49,7 @@ void UIStateProvider::_cookieSetup()
     _tableColorOpacity = CookieManager::getTableOpacity();
     _script = CookieManager::getScript();
     _textScale = CookieManager::getTextScale();
+    _theme = CookieManager::getTheme();
     CookieManager::ColumnVisibility stored = CookieManager::readColumnVisibility();
     if (!stored.empty()) {
         _switches->beginReplace();
@@ -172,4 +180,48 @@ void UIStateProvider::setTextScale(double value)
 void UIStateProvider::stepTextScale(int steps)
 {
     setTextScale(steps == 0 ? 1.0 : _textScale + steps * 0.1);
+}
+
+bool UIStateProvider::_changeTheme(const QString& key)
+{
+    const QString theme = key.toLower();
+    if (!CookieManager::isTheme(theme) || theme == _theme)
+        return false;
+    _theme = theme;
+    return true;
+}
+
+void UIStateProvider::setTheme(const QString& key)
+{
+    if (!_changeTheme(key))
+        return;
+    CookieManager::setTheme(_theme);
+    _announce(&UIStateProvider::themeChanged);
+}
+
+void UIStateProvider::startInTheme(const QString& key)
+{
+    if (_changeTheme(key))
+        _announce(&UIStateProvider::themeChanged);
+}
+
+void UIStateProvider::setSystemDark(bool dark)
+{
+    if (dark == _systemDark)
+        return;
+    _systemDark = dark;
+    if (_theme == u"system")
+        _announce(&UIStateProvider::themeChanged);
+}
+
+bool UIStateProvider::isDarkPalette(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+bool UIStateProvider::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        setSystemDark(isDarkPalette(QGuiApplication::palette()));
+    return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "column_switch_model.h"
 #include <QObject>
+#include <QPalette>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -12,7 +13,7 @@
 // The one observable holder of what the user has chosen or set that is not content.
 // Each change is announced once, synchronously, after the change, by the signal of its group
 // (selectionChanged, panelsChanged, tableColorOpacityChanged, columnVisibilityChanged,
-// apiUrlChanged, scriptChanged) and then by changed(), which follows every announced change of any group.
+// apiUrlChanged, scriptChanged, textScaleChanged, themeChanged) and then by changed(), which follows every announced change of any group.
 // Listeners that depend on one group (the table on the opacity or on the visible rows) follow
 // that group's signal only.
 class UIStateProvider : public QObject {
@@ -39,6 +40,10 @@ class UIStateProvider : public QObject {
     // The size of the whole view, texts, table rows and column widths together: 1.0 is as
     // designed; kept between CookieManager::minTextScale and maxTextScale; remembered.
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
+    // "system", "light" or "dark"; remembered. darkMode is what the views draw: "dark", or
+    // "system" while the desktop's own palette is dark.
+    Q_PROPERTY(QString theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY themeChanged)
 
 public:
     using ColumnMap = std::vector<std::pair<QString, bool>>;
@@ -56,6 +61,9 @@ public:
     QString apiUrl() const { return _apiUrl; } // null QString when absent
     QString script() const { return _script; }
     double textScale() const { return _textScale; }
+    QString theme() const { return _theme; }
+    bool darkMode() const { return _theme == u"dark" || (_theme == u"system" && _systemDark); }
+    bool systemDark() const { return _systemDark; }
 
     QStringList visibleColumns() const;
     ColumnMap showHideColumns() const; // a copy
@@ -77,6 +85,18 @@ public:
     void setTextScale(double value);
     // One step (a tenth) larger or smaller; 0 goes back to 1.0.
     Q_INVOKABLE void stepTextScale(int steps);
+    // "system", "light" or "dark" in any case; anything else changes nothing. Stored as a preference.
+    void setTheme(const QString& key);
+    // The same for this run only, without storing it (the command line's --theme).
+    void startInTheme(const QString& key);
+    // Whether the desktop's palette is dark. Followed from the application palette when there is
+    // a GUI application; announced as a theme change while the theme follows the system.
+    void setSystemDark(bool dark);
+    // A palette is dark when its window colour is darker than middle grey.
+    static bool isDarkPalette(const QPalette& palette);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void selectionChanged();
@@ -86,12 +106,14 @@ signals:
     void apiUrlChanged();
     void scriptChanged();
     void textScaleChanged();
+    void themeChanged(); // theme, or darkMode alone when the system's palette changes
     void changed(); // after every announced change, whatever its group
 
 private:
     void _cookieSetup();
     void _announce(void (UIStateProvider::*group)());
     bool _changeScript(const QString& key);
+    bool _changeTheme(const QString& key);
 
     QString _selectedChapter;
     QString _selectedSlokaNo;
@@ -102,5 +124,7 @@ private:
     QString _apiUrl;
     QString _script;
     double _textScale = 1.0;
+    QString _theme = QStringLiteral("system");
+    bool _systemDark = false;
     ColumnSwitchModel* _switches;
 };

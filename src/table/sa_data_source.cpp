@@ -4,6 +4,7 @@
 #include "script/transliteration_engine.h"
 #include "state/analysis_provider.h"
 #include "state/ui_state_provider.h"
+#include "word_shade.h"
 #include <cmath>
 
 namespace {
@@ -84,6 +85,7 @@ void SADataSource::follow(AnalysisProvider* analysisProvider, UIStateProvider* u
             &SADataSource::_visibleKeysChanged);
         _follows << connect(uiState, &UIStateProvider::tableColorOpacityChanged, this, &SADataSource::_opacityChanged);
         _follows << connect(uiState, &UIStateProvider::scriptChanged, this, &SADataSource::_scriptChanged);
+        _follows << connect(uiState, &UIStateProvider::themeChanged, this, &SADataSource::_themeChanged);
     }
     resetFrom(analysisProvider, uiState);
 }
@@ -115,6 +117,16 @@ void SADataSource::_opacityChanged()
         return;
     emit dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1), { Qt::BackgroundRole });
 }
+
+void SADataSource::_themeChanged()
+{
+    // Every cell's background, the row labels' too; nothing else.
+    if (rowCount() == 0)
+        return;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::BackgroundRole });
+}
+
+bool SADataSource::_dark() const { return _uiState && _uiState->darkMode(); }
 
 void SADataSource::rebuild(const AnalysisList& analysis, const QStringList& visibleKeys)
 {
@@ -205,6 +217,8 @@ void SADataSource::_build(const AnalysisList& analysis, const QStringList& visib
         _headings << engine.convert(headingOf(word), _script);
         ColumnColor& color = _colors[size_t(position + 1)];
         color.readable = readColor(colorTextOfKey(key), &color.rgb);
+        if (color.readable)
+            color.darkShare = WordShade::fullShare(color.rgb);
     }
 
     _cells.clear();
@@ -301,11 +315,14 @@ QVariant SADataSource::data(const QModelIndex& index, int role) const
     case IsRowLabelRole:
         return isLabel;
     case Qt::BackgroundRole: {
+        const bool dark = _dark();
         if (isLabel)
-            return QColor::fromRgba(rowLabelBackground);
+            return QColor::fromRgba(dark ? WordShade::darkRowLabel : rowLabelBackground);
         const ColumnColor& color = _colors[size_t(column)];
         if (!color.readable)
             return QColor(Qt::transparent);
+        if (dark)
+            return WordShade::darkFill(color.rgb, alphaOf(opacity()) / 255.0, color.darkShare);
         QColor result(color.rgb);
         result.setAlpha(alphaOf(opacity()));
         return result;

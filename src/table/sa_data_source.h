@@ -42,7 +42,8 @@ class UIStateProvider;
 // rebuild (the widths follow the shown text).
 //
 // Colours are computed at every data() call from the UIStateProvider's current
-// tableColorOpacity, so a redraw after an opacity change shows the new strength.
+// tableColorOpacity and darkMode, so a redraw after an opacity or theme change shows the new
+// colours. In dark mode a word cell is its colour mixed into the dark surface (WordShade), opaque.
 class SADataSource : public QAbstractTableModel {
     Q_OBJECT
     QML_ELEMENT
@@ -66,7 +67,7 @@ public:
     Q_ENUM(Role)
     // Qt::DisplayRole is "display" (the value text) and Qt::BackgroundRole is "background" (QColor).
 
-    static constexpr QRgb rowLabelBackground = 0xFFEEEEEE;
+    static constexpr QRgb rowLabelBackground = 0xFFEEEEEE; // WordShade::darkRowLabel in dark mode
     static inline const QString rowLabelKey = QStringLiteral("rowLabel");
     static inline const QString linkRowKey = QStringLiteral("morph_in_context");
 
@@ -79,7 +80,8 @@ public:
     // Also keeps uiState for the colours. Null holders count as no analysis / no visible key.
     Q_INVOKABLE void resetFrom(AnalysisProvider* analysisProvider, UIStateProvider* uiState);
     // resetFrom now; then again whenever the analysis holder replaces its list or the visible
-    // attribute keys change, and a background-only dataChanged() whenever the opacity changes.
+    // attribute keys change, and a background-only dataChanged() whenever the opacity or the theme
+    // changes.
     // A second call replaces the earlier connections.
     Q_INVOKABLE void follow(AnalysisProvider* analysisProvider, UIStateProvider* uiState);
     // Rebuilds from the given list and keys (one model reset, then rebuilt()).
@@ -132,9 +134,12 @@ private:
     struct ColumnColor {
         bool readable = false;
         QRgb rgb = 0;
+        double darkShare = 0; // WordShade::fullShare of rgb
     };
     void _build(const AnalysisList& analysis, const QStringList& visibleKeys);
     void _opacityChanged();
+    void _themeChanged();
+    bool _dark() const;
     void _visibleKeysChanged();
     void _measure(); // forgets the widths; each is measured when first asked for
     double _measureColumn(int column) const;

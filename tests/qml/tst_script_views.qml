@@ -4,7 +4,7 @@ import QtTest
 import Quilloras
 import Quilloras.Core
 
-// The script chooser and the texts that follow it, on both layouts.
+// The script choice of the Display menu and the texts that follow it, on both layouts.
 TestCase {
     id: testCase
     name: "ScriptViews"
@@ -36,30 +36,50 @@ TestCase {
     }
     function cleanup() { UIStateProvider.script = "devanagari"; }
 
-    function choose(chooser, key) {
-        const index = chooser.indexOfValue(key);
-        verify(index >= 0, key);
-        chooser.activated(index); // as a choice in the list does, after it moves currentIndex
+    // Every item of a menu, submenus' items included, by objectName.
+    function menuItems(menu, out) {
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i);
+            if (!item)
+                continue;
+            out[item.objectName] = item;
+            if (item.subMenu)
+                menuItems(item.subMenu, out);
+        }
+        return out;
     }
 
-    function test_desktopChooserChangesTheCaptions() {
+    function test_desktopDisplayMenuChangesTheCaptions() {
         const view = createTemporaryObject(workspaceComponent, testCase);
         waitForRendering(view);
-        const chooser = findChild(view, "scriptChooser");
-        verify(chooser);
-        compare(chooser.currentText, "Devanagari");
-        compare(chooser.count, Transliterator.schemes.length);
+        const button = findChild(view, "displayButton");
+        verify(button);
+        compare(button.menu, null); // made when first opened, not with the window
         const captions = () => named(findChild(view, "captions"), "caption").map(c => c.text);
         compare(captions(), ["भगवद्गीता", "कर्मयोगः"]);
 
-        choose(chooser, "iast");
+        const menu = button.openMenu();
+        tryCompare(menu, "opened", true);
+        const items = menuItems(menu, {});
+        for (const scheme of Transliterator.schemes)
+            verify(items["script_" + scheme.key], scheme.key);
+        verify(items["script_devanagari"].checked);
+        items["script_iast"].triggered();
         compare(UIStateProvider.script, "iast");
         compare(captions(), ["bhagavadgītā", "karmayogaḥ"]);
 
-        // A change made elsewhere shows in the chooser too.
+        // A change made elsewhere shows in the menu too.
         UIStateProvider.script = "telugu";
-        compare(chooser.currentText, "Telugu");
+        verify(items["script_telugu"].checked);
+        verify(!items["script_iast"].checked);
         compare(captions(), ["భగవద్గీతా", "కర్మయోగః"]);
+
+        // The text size, from the same menu.
+        items["textLarger"].triggered();
+        compare(UIStateProvider.textScale, 1.1);
+        items["textReset"].triggered();
+        compare(UIStateProvider.textScale, 1.0);
+        menu.close();
     }
 
     function test_mobileCaptionsFollowTheScript() {
