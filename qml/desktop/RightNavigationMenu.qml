@@ -74,9 +74,10 @@ Pane {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
-                ToolButton {
-                    FocusRing {}
+                AppBarButton {
                     objectName: "rightCollapse"
+                    foreground: Theme.icon
+                    Accessible.name: panel.collapsed ? "Expand" : "Collapse"
                     Layout.alignment: panel.collapsed ? Qt.AlignHCenter : Qt.AlignRight
                     contentItem: IconGlyph { kind: panel.collapsed ? "chevronRight" : "chevronLeft" }
                     onClicked: UIStateProvider.isRightCollapsed = !panel.collapsed

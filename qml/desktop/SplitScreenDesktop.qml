@@ -106,9 +106,10 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             iconColor: Theme.textOnAppBar
                         }
-                        ToolButton {
-                            FocusRing {}
+                        AppBarButton {
                             objectName: "searchButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.name: "Search"
                             contentItem: IconGlyph {
                                 kind: "search"
                                 color: Theme.textOnAppBar
@@ -117,12 +118,12 @@ Page {
                         }
                         Repeater {
                             model: ["Home", "Downloads", "About", "Contact Us"]
-                            ToolButton {
-                                FocusRing {}
+                            AppBarButton {
                                 required property string modelData
                                 objectName: "appBarButton_" + modelData
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: modelData
-                                font.capitalization: Font.MixedCase
+                                font.pixelSize: 14
                                 // Enabled, and does nothing.
                             }
                         }
