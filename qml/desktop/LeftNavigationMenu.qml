@@ -48,7 +48,16 @@ Pane {
     Behavior on shownWidth { NumberAnimation { duration: 200 } } // linear: the default easing
     padding: 0
     clip: true
-    Material.elevation: 2
+    // A flat panel with an edge on its right (a raised one's shadow would be clipped away).
+    background: Rectangle {
+        color: panel.Material.backgroundColor
+        Rectangle {
+            anchors.right: parent.right
+            width: 1
+            height: parent.height
+            color: Theme.outline
+        }
+    }
 
     Component.onCompleted: refresh()
     Connections {
