@@ -36,7 +36,7 @@ AppBarButton {
         color: button.iconColor
     }
     ToolTip.text: "Display: theme, script and text size"
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && !(menu && menu.visible) // not over the open menu
     ToolTip.delay: 600
     Accessible.name: "Display"
     onClicked: openMenu()

@@ -244,11 +244,23 @@ Pane {
             visible: panel.collapsed
             Layout.fillWidth: true
             Layout.fillHeight: true
-            VerticalTextDisplay {
-                objectName: "leftVertical"
+            // Made the first time the panel is collapsed (a start with the panel open does not make it).
+            Loader {
+                id: leftVerticalLoader
                 width: parent.width
-                availableHeight: parent.height
-                text: "BOOKS & CHAPTERS"
+                active: false
+                source: Qt.resolvedUrl("VerticalTextDisplay.qml")
+                onLoaded: {
+                    item.objectName = "leftVertical";
+                    item.text = "BOOKS & CHAPTERS";
+                    item.width = Qt.binding(() => leftVerticalLoader.width);
+                    item.availableHeight = Qt.binding(() => leftVerticalLoader.parent ? leftVerticalLoader.parent.height : -1);
+                }
+                Connections {
+                    target: panel
+                    function onCollapsedChanged() { if (panel.collapsed) leftVerticalLoader.active = true; }
+                }
+                Component.onCompleted: if (panel.collapsed) active = true
             }
         }
     }
