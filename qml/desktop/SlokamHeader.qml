@@ -46,7 +46,17 @@ Pane {
     }
 
     padding: 0
-    Material.elevation: 1
+    // Flat, with an edge below: a raised pane's shadow is an effect layer that the software
+    // renderer cannot draw (it left stray lines over the table) and that is redrawn at every change.
+    background: Rectangle {
+        color: header.Material.backgroundColor
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.outline
+        }
+    }
 
     ColumnLayout {
         anchors.left: parent.left

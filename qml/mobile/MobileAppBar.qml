@@ -30,7 +30,18 @@ ToolBar {
 
     Material.background: Theme.mobileAppBar
     Material.foreground: Theme.textPhone
-    Material.elevation: 2
+    // Flat, with an edge below (a raised bar's shadow is an effect layer the software renderer
+    // cannot draw).
+    background: Rectangle {
+        implicitHeight: 56
+        color: Theme.mobileAppBar
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.outline
+        }
+    }
 
     contentHeight: column.implicitHeight
 
