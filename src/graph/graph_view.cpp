@@ -5,6 +5,7 @@
 #include "shell/service_registry.h"
 #include "state/graph_provider.h"
 #include <QPainter>
+#include <QtMath>
 #include <QQuickWindow>
 #include <QPainterPath>
 
@@ -48,7 +49,23 @@ void GraphView::setColorStrength(double strength)
         return;
     _colorStrength = strength;
     emit colorStrengthChanged();
-    update();
+    update(_fillsArea());
+}
+
+QRect GraphView::_fillsArea() const
+{
+    const GraphProvider* provider = _provider();
+    if (!_inkValid || !provider)
+        return {}; // all of it
+    // Only the words' boxes change with the strength: they are painted again, the rest is kept.
+    QRectF area;
+    for (const QRectF& box : provider->layout().nodes())
+        area |= box;
+    if (area.isEmpty())
+        return {};
+    const QRect shown = area.translated(_originX, _originY).adjusted(-2, -2, 2, 2).toAlignedRect()
+        & QRect(0, 0, qCeil(width()), qCeil(height()));
+    return shown.isEmpty() ? QRect() : shown;
 }
 
 void GraphView::setOriginX(double x)

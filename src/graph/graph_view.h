@@ -51,6 +51,7 @@ private:
     GraphProvider* _provider() const;
     void _paintInk(QPainter* painter); // arcs, labels, borders, words and marks: all but the fills
     void _repaintInk();
+    QRect _fillsArea() const; // where the fills lie in the item; null when all must be painted
 
     QPointer<GraphProvider> _graphProvider;
     double _colorStrength = 0.5;
