@@ -4,11 +4,41 @@
 
 #include "bench_support.h"
 
+#include "state/cookie_store.h"
+
 #include <QQmlEngine>
+#include <QQuickStyle>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace bench {
+
+// Warnings and errors only: the content layer's console lines stay out of the figures.
+inline void keepWarningsOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Before the application: the offscreen platform with the single-thread render loop, unless the
+// environment names others, so a frame is polished, rendered and swapped on the GUI thread.
+inline void useOffscreenBasicLoop()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
+}
+
+// After the application: the reader's style, preferences in memory only, console lines dropped.
+inline void prepareViewBenchmark()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    CookieStore::instance().useStorageForTests(QString());
+    qInstallMessageHandler(keepWarningsOnly);
+}
 
 // Loads the display into `view` and shows it; `frames` counts every swapped frame from then on.
 inline void showAnalysisDisplay(QQuickView& view, int& frames)

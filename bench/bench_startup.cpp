@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "shell/first_frame_probe.h"
 
 namespace {
 using namespace bench;
@@ -39,14 +40,7 @@ ApplicationWindow { width: 1280; height: 800; visible: true; title: "bare"; font
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return 1;
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
-        [] {
-            std::fputs("first_frame\n", stdout);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        },
-        Qt::SingleShotConnection);
+    FirstFrameProbe::attach(window);
     return QGuiApplication::exec();
 }
 

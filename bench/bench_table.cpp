@@ -92,12 +92,6 @@ QQuickItem* findByName(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-void dropConsole(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 // Lets deferred deletions and pending events run, then waits until no frame is pending.
 void settle(QQuickView& view, int& frames)
 {
@@ -136,15 +130,9 @@ template <typename Change> double timeToFrame(QQuickView& view, int& frames, Cha
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
-        qputenv("QSG_RENDER_LOOP", "basic");
+    useOffscreenBasicLoop();
     QGuiApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    CookieStore::instance().useStorageForTests(QString()); // in memory: no stored preferences
-    qInstallMessageHandler(dropConsole);
+    prepareViewBenchmark();
 
     for (const qsizetype length : { qsizetype(200000), qsizetype(1000000) }) {
         std::vector<double> times;

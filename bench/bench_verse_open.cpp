@@ -106,12 +106,6 @@ bool gridPopulated(QQuickItem* root, int expectedRows, int expectedColumns)
         && cells > 0;
 }
 
-void dropConsole(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 // The floors: the plain transfer (or read) into a reused buffer, then a parse of the same bytes.
 class Floor {
 public:
@@ -182,15 +176,9 @@ quint16 freePort()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
-        qputenv("QSG_RENDER_LOOP", "basic");
+    useOffscreenBasicLoop();
     QGuiApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    CookieStore::instance().useStorageForTests(QString()); // in memory: no stored preferences
-    qInstallMessageHandler(dropConsole); // the content layer's console lines stay out of the figures
+    prepareViewBenchmark();
 
     QTemporaryDir site;
     if (!site.isValid())

@@ -240,28 +240,12 @@ Pane {
         }
 
         // The rest of the height; the text shrinks to fit a short window.
-        Item {
+        CollapsedCaption {
             visible: panel.collapsed
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Made the first time the panel is collapsed (a start with the panel open does not make it).
-            Loader {
-                id: leftVerticalLoader
-                width: parent.width
-                active: false
-                source: Qt.resolvedUrl("VerticalTextDisplay.qml")
-                onLoaded: {
-                    item.objectName = "leftVertical";
-                    item.text = "BOOKS & CHAPTERS";
-                    item.width = Qt.binding(() => leftVerticalLoader.width);
-                    item.availableHeight = Qt.binding(() => leftVerticalLoader.parent ? leftVerticalLoader.parent.height : -1);
-                }
-                Connections {
-                    target: panel
-                    function onCollapsedChanged() { if (panel.collapsed) leftVerticalLoader.active = true; }
-                }
-                Component.onCompleted: if (panel.collapsed) active = true
-            }
+            captionName: "leftVertical"
+            text: "BOOKS & CHAPTERS"
         }
     }
 }

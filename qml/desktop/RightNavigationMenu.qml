@@ -191,28 +191,12 @@ Pane {
         }
 
         // The rest of the height; the text shrinks to fit a short window.
-        Item {
+        CollapsedCaption {
             visible: panel.collapsed
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Made the first time the panel is collapsed (a start with the panel open does not make it).
-            Loader {
-                id: rightVerticalLoader
-                width: parent.width
-                active: false
-                source: Qt.resolvedUrl("VerticalTextDisplay.qml")
-                onLoaded: {
-                    item.objectName = "rightVertical";
-                    item.text = "SLOKAS & SENTENCES";
-                    item.width = Qt.binding(() => rightVerticalLoader.width);
-                    item.availableHeight = Qt.binding(() => rightVerticalLoader.parent ? rightVerticalLoader.parent.height : -1);
-                }
-                Connections {
-                    target: panel
-                    function onCollapsedChanged() { if (panel.collapsed) rightVerticalLoader.active = true; }
-                }
-                Component.onCompleted: if (panel.collapsed) active = true
-            }
+            captionName: "rightVertical"
+            text: "SLOKAS & SENTENCES"
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "state/graph_provider.h"
 #include <QPainter>
 #include <QtMath>
+#include <optional>
 #include <QQuickWindow>
 #include <QPainterPath>
 
@@ -26,6 +27,23 @@ void GraphView::_repaintInk()
     update();
 }
 
+// A change of what the kept image shows: the image is painted again at the next frame.
+template <typename T> void GraphView::_changeDrawing(T& member, T value, void (GraphView::*changed)())
+{
+    if (member == value)
+        return;
+    member = value;
+    _inkValid = false;
+    emit(this->*changed)();
+    update();
+}
+
+QRectF GraphView::_visibleGraphArea() const
+{
+    // The visible part, in graph coordinates, a little widened for strokes and marks.
+    return QRectF(-_originX, -_originY, width(), height()).adjusted(-12, -12, 12, 12);
+}
+
 void GraphView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -33,15 +51,7 @@ void GraphView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
         _inkValid = false;
 }
 
-void GraphView::setDarkMode(bool dark)
-{
-    if (dark == _darkMode)
-        return;
-    _darkMode = dark;
-    _inkValid = false;
-    emit darkModeChanged();
-    update();
-}
+void GraphView::setDarkMode(bool dark) { _changeDrawing(_darkMode, dark, &GraphView::darkModeChanged); }
 
 void GraphView::setColorStrength(double strength)
 {
@@ -49,54 +59,31 @@ void GraphView::setColorStrength(double strength)
         return;
     _colorStrength = strength;
     emit colorStrengthChanged();
-    update(_fillsArea());
+    if (const std::optional<QRect> area = _fillsArea())
+        update(*area);
 }
 
-QRect GraphView::_fillsArea() const
+std::optional<QRect> GraphView::_fillsArea() const
 {
     const GraphProvider* provider = _provider();
     if (!_inkValid || !provider)
-        return {}; // all of it
+        return QRect(); // all of it
     // Only the words' boxes change with the strength: they are painted again, the rest is kept.
     QRectF area;
     for (const QRectF& box : provider->layout().nodes())
         area |= box;
-    if (area.isEmpty())
-        return {};
     const QRect shown = area.translated(_originX, _originY).adjusted(-2, -2, 2, 2).toAlignedRect()
         & QRect(0, 0, qCeil(width()), qCeil(height()));
-    return shown.isEmpty() ? QRect() : shown;
+    if (area.isEmpty() || shown.isEmpty())
+        return std::nullopt; // no word in sight
+    return shown;
 }
 
-void GraphView::setOriginX(double x)
-{
-    if (x == _originX)
-        return;
-    _originX = x;
-    _inkValid = false;
-    emit originChanged();
-    update();
-}
+void GraphView::setOriginX(double x) { _changeDrawing(_originX, x, &GraphView::originChanged); }
 
-void GraphView::setOriginY(double y)
-{
-    if (y == _originY)
-        return;
-    _originY = y;
-    _inkValid = false;
-    emit originChanged();
-    update();
-}
+void GraphView::setOriginY(double y) { _changeDrawing(_originY, y, &GraphView::originChanged); }
 
-void GraphView::setHoveredWord(int word)
-{
-    if (word == _hoveredWord)
-        return;
-    _hoveredWord = word;
-    _inkValid = false;
-    emit hoveredWordChanged();
-    update();
-}
+void GraphView::setHoveredWord(int word) { _changeDrawing(_hoveredWord, word, &GraphView::hoveredWordChanged); }
 
 void GraphView::paint(QPainter* painter)
 {
@@ -117,7 +104,7 @@ void GraphView::paint(QPainter* painter)
         _ink.setDevicePixelRatio(ratio);
         _ink.fill(Qt::transparent);
         QPainter inkPainter(&_ink);
-        _paintInk(&inkPainter);
+        _paintInk(&inkPainter, *provider);
         _inkValid = true;
     }
 
@@ -125,7 +112,7 @@ void GraphView::paint(QPainter* painter)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(_originX, _originY);
-    const QRectF visible = QRectF(-_originX, -_originY, width(), height()).adjusted(-12, -12, 12, 12);
+    const QRectF visible = _visibleGraphArea();
     painter->setPen(Qt::NoPen);
     for (qsizetype i = 0; i < graph.nodes().size(); ++i) {
         const QRectF& box = layout.nodes()[i];
@@ -138,22 +125,16 @@ void GraphView::paint(QPainter* painter)
     painter->drawImage(QPointF(0, 0), _ink);
 }
 
-void GraphView::_paintInk(QPainter* painter)
+void GraphView::_paintInk(QPainter* painter, const GraphProvider& provider)
 {
-    const GraphProvider* provider = _provider();
-    if (!provider)
-        return;
-    const SentenceGraph& graph = provider->graph();
-    const GraphLayout& layout = provider->layout();
-    if (layout.nodes().size() != graph.nodes().size())
-        return;
+    const SentenceGraph& graph = provider.graph();
+    const GraphLayout& layout = provider.layout();
     const GraphPalette::Scheme& colors = GraphPalette::scheme(_darkMode);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->translate(_originX, _originY);
-    // The visible part, in graph coordinates, a little widened for strokes and marks.
-    const QRectF visible = QRectF(-_originX, -_originY, width(), height()).adjusted(-12, -12, 12, 12);
-    const int selectedNode = graph.nodeOfWord(provider->selectedWord());
+    const QRectF visible = _visibleGraphArea();
+    const int selectedNode = graph.nodeOfWord(provider.selectedWord());
 
     const QList<SentenceGraph::Arc>& arcs = graph.arcs();
     const QFont labelFont = GraphTextMeasure::labelFont();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <optional>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -49,9 +50,14 @@ protected:
 
 private:
     GraphProvider* _provider() const;
-    void _paintInk(QPainter* painter); // arcs, labels, borders, words and marks: all but the fills
+    // Arcs, labels, borders, words and marks: all but the fills (the layout matches the graph).
+    void _paintInk(QPainter* painter, const GraphProvider& provider);
     void _repaintInk();
-    QRect _fillsArea() const; // where the fills lie in the item; null when all must be painted
+    template <typename T> void _changeDrawing(T& member, T value, void (GraphView::*changed)());
+    QRectF _visibleGraphArea() const;
+    // Where the fills lie in the item: a null rectangle when all must be painted, none when no word
+    // is in sight.
+    std::optional<QRect> _fillsArea() const;
 
     QPointer<GraphProvider> _graphProvider;
     double _colorStrength = 0.5;

@@ -1,4 +1,5 @@
 #include "shell/deployment_settings.h"
+#include "shell/first_frame_probe.h"
 #include "shell/lookup_command.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
@@ -162,14 +163,7 @@ int main(int argc, char* argv[])
 
     // Start-up measurement (bench_startup): say when the first frame is on screen, then quit.
     if (qEnvironmentVariableIsSet("QUILLORAS_FIRST_FRAME_PROBE")) {
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app,
-            [] {
-                            std::fputs("first_frame\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            },
-            Qt::SingleShotConnection);
+        FirstFrameProbe::attach(window);
         return QGuiApplication::exec();
     }
 

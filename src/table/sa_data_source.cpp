@@ -6,6 +6,7 @@
 #include "state/ui_state_provider.h"
 #include "word_shade.h"
 #include <cmath>
+#include <numeric>
 
 namespace {
 const QString noWord = QStringLiteral("(no word)");
@@ -432,15 +433,13 @@ QString SADataSource::headingText(int column) const
 QVariantList SADataSource::columnWidthList() const
 {
     QVariantList widths;
-    for (int column = 0; column < columnCount(); ++column)
-        widths << columnWidth(column);
+    for (const double width : columnWidthValues())
+        widths << width;
     return widths;
 }
 
 double SADataSource::totalWidth() const
 {
-    double total = 0;
-    for (int column = 0; column < columnCount(); ++column)
-        total += columnWidth(column);
-    return total;
+    const QList<double> widths = columnWidthValues();
+    return std::accumulate(widths.cbegin(), widths.cend(), 0.0);
 }
