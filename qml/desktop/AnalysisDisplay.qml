@@ -52,11 +52,17 @@ Item {
     on_HeldIsChosenChanged: Qt.callLater(display._settle)
     on_FailedChanged: Qt.callLater(display._settle)
     Component.onCompleted: _settle()
-    BusyIndicator {
-        objectName: "analysisSpinner"
+    // Made the first time a load is slow, then kept.
+    Loader {
+        id: spinner
         anchors.centerIn: parent
+        active: false
         visible: display.state_ === "loading" && display._slowLoad
-        running: visible
+        onVisibleChanged: if (visible) active = true
+        sourceComponent: BusyIndicator {
+            objectName: "analysisSpinner"
+            running: spinner.visible
+        }
     }
 
     Label {

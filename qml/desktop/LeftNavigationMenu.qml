@@ -106,32 +106,13 @@ Pane {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "booksSpinner"
-                anchors.centerIn: parent
-                visible: BookProvider.isLoading
-                running: visible
-            }
-            Column {
-                anchors.centerIn: parent
-                width: parent.width - 16
-                spacing: 8
-                visible: !BookProvider.isLoading && BookProvider.hasError
-                Label {
-                    objectName: "booksError"
-                    width: parent.width
-                    text: "Error: " + BookProvider.errorMessage
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Button {
-                    FocusRing {}
-                    objectName: "booksRetry"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Try again"
-                    onClicked: BookProvider.loadBooks()
-                }
+            LoadStatus {
+                name: "books"
+                anchors.fill: parent
+                loading: BookProvider.isLoading
+                failed: BookProvider.hasError
+                errorText: BookProvider.errorMessage
+                onRetry: BookProvider.loadBooks()
             }
             Label {
                 objectName: "noBooks"

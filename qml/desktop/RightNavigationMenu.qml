@@ -100,33 +100,14 @@ Pane {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "versesSpinner"
-                anchors.centerIn: parent
-                visible: ShlokaProvider.isLoading
-                running: visible
-            }
-            Column {
-                anchors.centerIn: parent
-                width: parent.width - 16
-                spacing: 8
-                visible: !ShlokaProvider.isLoading && ShlokaProvider.hasError
-                Label {
-                    objectName: "versesError"
-                    width: parent.width
-                    text: "Error: " + ShlokaProvider.errorMessage
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Button {
-                    FocusRing {}
-                    objectName: "versesRetry"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Try again"
-                    onClicked: ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
-                                                          CurrentLocation.currentSection, CurrentLocation.currentChapter)
-                }
+            LoadStatus {
+                name: "verses"
+                anchors.fill: parent
+                loading: ShlokaProvider.isLoading
+                failed: ShlokaProvider.hasError
+                errorText: ShlokaProvider.errorMessage
+                onRetry: ShlokaProvider.loadShlokas(CurrentLocation.currentBook, CurrentLocation.currentPart,
+                                                   CurrentLocation.currentSection, CurrentLocation.currentChapter)
             }
             Label {
                 objectName: "noVerses"

@@ -25,9 +25,25 @@ Page {
         return list;
     }
 
+    // The search panel, made the first time search is opened (a start does not make it), then kept.
+    property var searchPopup: null
+    function openSearch() {
+        if (!searchPopup) {
+            const component = Qt.createComponent(Qt.resolvedUrl("SearchPopup.qml"));
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString());
+                return null;
+            }
+            searchPopup = component.createObject(workspace);
+            searchPopup.chosen.connect(workspace.openSearchResult);
+        }
+        searchPopup.open();
+        return searchPopup;
+    }
     // A search result opens its chapter and chooses its verse, as the two panels do.
     function openSearchResult(book, part, section, chapter, slokano) {
-        searchPopup.close();
+        if (searchPopup)
+            searchPopup.close();
         leftMenu.openLocation(book, part, section, chapter);
         rightMenu.chooseVerse(slokano);
     }
@@ -114,7 +130,7 @@ Page {
                                 kind: "search"
                                 color: Theme.textOnAppBar
                             }
-                            onClicked: searchPopup.open()
+                            onClicked: workspace.openSearch()
                         }
                         Repeater {
                             model: ["Home", "Downloads", "About", "Contact Us"]
@@ -146,34 +162,6 @@ Page {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
-            }
-        }
-    }
-
-    Popup {
-        id: searchPopup
-        objectName: "searchPopup"
-        // A raised panel in either theme (the page itself has the surface colour).
-        Material.background: Theme.card
-        x: parent.width - width - 8
-        y: 56
-        width: Math.min(480, parent.width - 16)
-        height: Math.min(600, parent.height - 72)
-        padding: 12
-        focus: true
-        // The panel is made when search is first opened (a start does not load it), then kept.
-        onAboutToShow: searchLoader.active = true
-        onOpened: searchLoader.item.focusField()
-
-        Loader {
-            id: searchLoader
-            anchors.fill: parent
-            active: false
-            source: Qt.resolvedUrl("../common/SearchPanel.qml")
-            onLoaded: {
-                item.objectName = "searchPanel";
-                item.chosen.connect((book, part, section, chapter, slokano) =>
-                                    workspace.openSearchResult(book, part, section, chapter, slokano));
             }
         }
     }

@@ -108,8 +108,9 @@ TestCase {
             BookProvider.loadBooks();
         else
             ShlokaProvider.loadShlokas("Gita", "null", "null", "1");
+        // The error and its button are made when the load has failed.
+        tryVerify(() => findChild(view, data.error) && findChild(view, data.error).visible, 5000);
         const error = findChild(view, data.error);
-        tryVerify(() => error.visible, 5000);
         verify(error.text.startsWith("Error: "), error.text);
         TestServer.removeRoute(data.path);
         const retry = findChild(view, data.retry);
@@ -125,21 +126,23 @@ TestCase {
     // The analysis spinner appears only when a load takes a while: a quick load shows no flash of it.
     function test_analysisSpinnerOnlyForSlowLoads() {
         const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
-        const spinner = findChild(display, "analysisSpinner");
-        spinnerShown.target = spinner;
-        spinnerShown.clear();
+        const spinner = () => findChild(display, "analysisSpinner");
         AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", "1");
         tryCompare(AnalysisProvider, "isLoading", false, 5000);
-        compare(spinnerShown.count, 0);
+        // A quick load does not even make the spinner.
+        compare(spinner(), null);
 
         TestServer.setRoute("/books/data/books/Gita/analysis.json", 500, "", 900);
         AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", "2");
         verify(AnalysisProvider.isLoading);
         wait(120);
-        compare(spinner.visible, false);
-        tryCompare(spinner, "visible", true, 1000);
+        compare(spinner(), null);
+        tryVerify(() => spinner() && spinner().visible, 1000);
+        spinnerShown.target = spinner();
+        spinnerShown.clear();
         tryCompare(AnalysisProvider, "isLoading", false, 5000);
-        compare(spinner.visible, false);
+        compare(spinner().visible, false);
+        compare(spinnerShown.count, 1);
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
     }
 

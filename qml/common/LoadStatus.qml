@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import Quilloras
+
+// Where a list will be: a spinner while it loads, and when the load failed, "Error: <message>"
+// with "Try again" under it. Each is made the first time it is needed and then kept, so a start
+// (nothing loading, nothing failed) makes neither. The parts are named `name` + "Spinner",
+// `name` + "Error" and `name` + "Retry".
+Item {
+    id: loadStatus
+
+    property string name: ""
+    property bool loading: false
+    property bool failed: false
+    property string errorText: ""
+    signal retry()
+
+    Loader {
+        id: spinner
+        anchors.centerIn: parent
+        active: false
+        visible: loadStatus.loading
+        onVisibleChanged: if (visible) active = true
+        Component.onCompleted: if (visible) active = true
+        sourceComponent: BusyIndicator {
+            objectName: loadStatus.name + "Spinner"
+            running: spinner.visible
+        }
+    }
+
+    Loader {
+        id: failure
+        anchors.centerIn: parent
+        width: parent.width - 16
+        active: false
+        visible: loadStatus.failed && !loadStatus.loading
+        onVisibleChanged: if (visible) active = true
+        Component.onCompleted: if (visible) active = true
+        sourceComponent: Column {
+            spacing: 8
+            Label {
+                objectName: loadStatus.name + "Error"
+                width: parent.width
+                text: "Error: " + loadStatus.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Button {
+                FocusRing {}
+                objectName: loadStatus.name + "Retry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Try again"
+                onClicked: loadStatus.retry()
+            }
+        }
+    }
+}
