@@ -10,10 +10,14 @@ ApplicationWindow {
 
     readonly property alias pages: pages
 
-    // Shows a short message at the bottom of the window, behind any open dialog.
+    // Shows a short message at the bottom of the window, behind any open dialog. The message's
+    // box is made the first time one is shown.
+    property var _toast: null
     function showToast(text, duration) {
-        toast.duration = duration > 0 ? duration : 4000;
-        toast.show(text);
+        if (!_toast)
+            _toast = toastComponent.createObject(window.contentItem);
+        _toast.duration = duration > 0 ? duration : 4000;
+        _toast.show(text);
     }
 
     // {url, properties} of the page for a path; the "not found" page for an unknown one.
@@ -129,9 +133,8 @@ ApplicationWindow {
         }
     }
 
-    Toast {
-        id: toast
-        objectName: "windowToast"
-        parent: window.contentItem
+    Component {
+        id: toastComponent
+        Toast { objectName: "windowToast" }
     }
 }
