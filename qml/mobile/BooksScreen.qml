@@ -49,10 +49,27 @@ Page {
         Router.push("/slokams");
     }
 
+    // The search, over the whole screen: made the first time it is opened, then kept.
+    property var searchPage: null
+    function openSearch() {
+        if (!searchPage) {
+            const component = Qt.createComponent(Qt.resolvedUrl("SearchPage.qml"));
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString());
+                return null;
+            }
+            searchPage = component.createObject(screen);
+            searchPage.chosen.connect(screen._openSearchResult);
+        }
+        searchPage.open();
+        return searchPage;
+    }
+
     // A search result: its chapter opened as a tap on its card does, then its verse chosen as the
     // verses screen does.
     function _openSearchResult(book, part, section, chapter, slokano) {
-        searchPage.close();
+        if (searchPage)
+            searchPage.close();
         _openChapter(book, part, section, chapter);
         CurrentLocation.currentSlokaNo = slokano;
         AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
@@ -71,49 +88,7 @@ Page {
         actionText: "Books"
         displayMenu: true
         onLeadingClicked: {}
-        onTrailingClicked: searchPage.open()
-    }
-
-    // The search, over the whole screen.
-    Popup {
-        id: searchPage
-        objectName: "searchPage"
-        // A raised panel in either theme (the page itself has the surface colour).
-        Material.background: Theme.card
-        parent: Overlay.overlay
-        width: parent ? parent.width : screen.width
-        height: parent ? parent.height : screen.height
-        padding: 12
-        modal: true
-        focus: true
-        onOpened: mobileSearch.focusField()
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 0
-            RowLayout {
-                Layout.fillWidth: true
-                ToolButton {
-                    FocusRing {}
-                    objectName: "searchClose"
-                    contentItem: IconGlyph { kind: "chevronLeft" }
-                    onClicked: searchPage.close()
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: "Search"
-                    font.pixelSize: 22
-                }
-            }
-            SearchPanel {
-                id: mobileSearch
-                objectName: "searchPanel"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                onChosen: (book, part, section, chapter, slokano) =>
-                          screen._openSearchResult(book, part, section, chapter, slokano)
-            }
-        }
+        onTrailingClicked: screen.openSearch()
     }
 
     // The whole screen follows the UI state: its captions are read anew at each announcement.
