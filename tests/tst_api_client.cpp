@@ -542,7 +542,10 @@ private slots:
         QVERIFY(run(*api, "list", { "small" }).ok);
         QVERIFY(api->memory().heldBytes() > 0); // a small buffer stays for the next request
 
-        // The memory itself goes back to the system: the body and the parser's copy of a 32 MiB text.
+        // The memory itself goes back to the system: the body and the parser's copy of a 64 MiB text.
+        // Kept, either would stay over 64 MiB. What the network thread keeps of its own reading
+        // buffers does not grow with the body but varies with timing (7 to 22 MiB seen on a busy
+        // machine), hence a large text and a limit of half its size.
         auto residentKb = [] {
             QFile status(QStringLiteral("/proc/self/status"));
             if (!status.open(QIODevice::ReadOnly))
@@ -552,11 +555,15 @@ private slots:
                     return line.mid(6).trimmed().split(' ').value(0).toLongLong();
             return qint64(-1);
         };
-        _server->setRoute("/api/text", 200, "[\"" + QByteArray(32 << 20, 'x') + "\"]");
+        _server->setRoute("/api/text", 200, "[\"" + QByteArray(64 << 20, 'x') + "\"]");
         const qint64 before = residentKb();
         QVERIFY(run(*api, "list", { "text" }).ok);
-        api->memory().release(); // trims again what this test's own copies of the text left in the heap
-        QVERIFY2(residentKb() - before < 16 * 1024, qPrintable(QString::number(residentKb() - before)));
+        // Given back once the deferred deletions (the reply, the loopback server's connection) have run.
+        auto grownKb = [&] {
+            api->memory().release(); // trims again what this test's own copies of the text left in the heap
+            return residentKb() - before;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(grownKb() < 32 * 1024, qPrintable(QString::number(grownKb())), 5000);
 
         settings.largeMemoryHoldMs = 200;
         auto holding = client(settings);
