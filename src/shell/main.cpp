@@ -1,5 +1,6 @@
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
+#include "shell/font_database_warmup.h"
 #include "shell/lookup_command.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
@@ -92,6 +93,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QGuiApplication app(argc, argv);
+    const FontDatabaseWarmup fonts; // joined before the application goes
     QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
     QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilloras"));
