@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QFont>
 #include <QImage>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
@@ -98,6 +99,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilloras"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // One family for every text the reader draws: the window's controls, plain texts outside them,
+    // and the table's column measurement, which measures with the application's font.
+    QFont appFont = QGuiApplication::font();
+    appFont.setFamilies({ QStringLiteral("Noto Sans") });
+    QGuiApplication::setFont(appFont);
 
     const QString bundledSite = DeploymentSettings::locateBundledSite(QCoreApplication::applicationDirPath());
     const QString bundledDictionary
