@@ -15,19 +15,18 @@ AppBarButton {
 
     property color iconColor: Theme.icon
     // The menu once it has been opened; null before.
-    property var menu: null
+    readonly property alias menu: maker.object
 
+    MadeOnFirstUse {
+        id: maker
+        source: Qt.resolvedUrl("DisplayMenuPanel.qml")
+        host: button
+    }
     function openMenu() {
-        if (!menu) {
-            const component = Qt.createComponent(Qt.resolvedUrl("DisplayMenuPanel.qml"));
-            if (component.status !== Component.Ready) {
-                console.warn(component.errorString());
-                return null;
-            }
-            menu = component.createObject(button);
-        }
-        menu.popup(button, 0, button.height);
-        return menu;
+        const made = maker.get();
+        if (made)
+            made.popup(button, 0, button.height);
+        return made;
     }
 
     foreground: iconColor

@@ -99,13 +99,17 @@ Item {
     }
 
     // The keys sheet is made the first time it is asked for, not with the window.
-    property var help: null
+    readonly property alias help: helpSheet.object
+    MadeOnFirstUse {
+        id: helpSheet
+        source: Qt.resolvedUrl("KeysHelpSheet.qml")
+        host: keys.Window.window ? keys.Window.window.contentItem : keys
+        initialProperties: ({ bindings: keys.bindings })
+    }
     function showHelp() {
-        if (!help) {
-            const host = Window.window ? Window.window.contentItem : keys;
-            help = Qt.createComponent(Qt.resolvedUrl("KeysHelpSheet.qml")).createObject(host, { bindings: keys.bindings });
-        }
-        help.open();
+        const sheet = helpSheet.get();
+        if (sheet)
+            sheet.open();
     }
 
     function goBack() {

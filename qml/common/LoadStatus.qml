@@ -15,27 +15,20 @@ Item {
     property string errorText: ""
     signal retry()
 
-    Loader {
+    KeptLoader {
         id: spinner
         anchors.centerIn: parent
-        active: false
         visible: loadStatus.loading
-        onVisibleChanged: if (visible) active = true
-        Component.onCompleted: if (visible) active = true
         sourceComponent: BusyIndicator {
             objectName: loadStatus.name + "Spinner"
             running: spinner.visible
         }
     }
 
-    Loader {
-        id: failure
+    KeptLoader {
         anchors.centerIn: parent
         width: parent.width - 16
-        active: false
         visible: loadStatus.failed && !loadStatus.loading
-        onVisibleChanged: if (visible) active = true
-        Component.onCompleted: if (visible) active = true
         sourceComponent: Column {
             spacing: 8
             Label {

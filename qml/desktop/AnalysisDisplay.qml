@@ -53,12 +53,10 @@ Item {
     on_FailedChanged: Qt.callLater(display._settle)
     Component.onCompleted: _settle()
     // Made the first time a load is slow, then kept.
-    Loader {
+    KeptLoader {
         id: spinner
         anchors.centerIn: parent
-        active: false
         visible: display.state_ === "loading" && display._slowLoad
-        onVisibleChanged: if (visible) active = true
         sourceComponent: BusyIndicator {
             objectName: "analysisSpinner"
             running: spinner.visible
@@ -87,13 +85,11 @@ Item {
     // instead of building them again. Shown only while the analysis held is the chosen verse's; each
     // new analysis puts the divider back at the middle, and a position the user sets stays until
     // then, whatever the window does.
-    Loader {
+    KeptLoader {
         id: splitLoader
         objectName: "analysisSplit"
         anchors.fill: parent
-        active: false
         visible: display.state_ === "analysis"
-        onVisibleChanged: if (visible) active = true
         source: Qt.resolvedUrl("AnalysisSplit.qml")
     }
 }

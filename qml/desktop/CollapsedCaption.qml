@@ -1,4 +1,5 @@
 import QtQuick
+import Quilloras
 
 // A side panel's caption written downwards, shown while the panel is collapsed. The text is made the
 // first time it is shown, so a start with the panel open does not make it.
@@ -8,10 +9,8 @@ Item {
     property string text: ""
     property string captionName: "" // the object name of the text once it is made
 
-    Loader {
-        id: loader
+    KeptLoader {
         width: caption.width
-        active: false
         source: Qt.resolvedUrl("VerticalTextDisplay.qml")
         onLoaded: {
             item.objectName = caption.captionName;
@@ -20,6 +19,4 @@ Item {
             item.availableHeight = Qt.binding(() => caption.height);
         }
     }
-    onVisibleChanged: if (visible) loader.active = true
-    Component.onCompleted: if (visible) loader.active = true
 }

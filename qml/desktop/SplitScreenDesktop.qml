@@ -26,24 +26,22 @@ Page {
     }
 
     // The search panel, made the first time search is opened (a start does not make it), then kept.
-    property var searchPopup: null
+    MadeOnFirstUse {
+        id: search
+        source: Qt.resolvedUrl("SearchPopup.qml")
+        host: workspace
+        onMade: popup => popup.chosen.connect(workspace.openSearchResult)
+    }
     function openSearch() {
-        if (!searchPopup) {
-            const component = Qt.createComponent(Qt.resolvedUrl("SearchPopup.qml"));
-            if (component.status !== Component.Ready) {
-                console.warn(component.errorString());
-                return null;
-            }
-            searchPopup = component.createObject(workspace);
-            searchPopup.chosen.connect(workspace.openSearchResult);
-        }
-        searchPopup.open();
-        return searchPopup;
+        const popup = search.get();
+        if (popup)
+            popup.open();
+        return popup;
     }
     // A search result opens its chapter and chooses its verse, as the two panels do.
     function openSearchResult(book, part, section, chapter, slokano) {
-        if (searchPopup)
-            searchPopup.close();
+        if (search.object)
+            search.object.close();
         leftMenu.openLocation(book, part, section, chapter);
         rightMenu.chooseVerse(slokano);
     }

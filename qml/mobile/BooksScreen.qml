@@ -50,26 +50,24 @@ Page {
     }
 
     // The search, over the whole screen: made the first time it is opened, then kept.
-    property var searchPage: null
+    MadeOnFirstUse {
+        id: search
+        source: Qt.resolvedUrl("SearchPage.qml")
+        host: screen
+        onMade: page => page.chosen.connect(screen._openSearchResult)
+    }
     function openSearch() {
-        if (!searchPage) {
-            const component = Qt.createComponent(Qt.resolvedUrl("SearchPage.qml"));
-            if (component.status !== Component.Ready) {
-                console.warn(component.errorString());
-                return null;
-            }
-            searchPage = component.createObject(screen);
-            searchPage.chosen.connect(screen._openSearchResult);
-        }
-        searchPage.open();
-        return searchPage;
+        const page = search.get();
+        if (page)
+            page.open();
+        return page;
     }
 
     // A search result: its chapter opened as a tap on its card does, then its verse chosen as the
     // verses screen does.
     function _openSearchResult(book, part, section, chapter, slokano) {
-        if (searchPage)
-            searchPage.close();
+        if (search.object)
+            search.object.close();
         _openChapter(book, part, section, chapter);
         CurrentLocation.currentSlokaNo = slokano;
         AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
