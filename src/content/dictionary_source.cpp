@@ -1,9 +1,12 @@
 #include "dictionary_source.h"
 
 #include "api_client.h"
+#include "console.h"
 #include "content_error.h"
+#include "off_thread.h"
 #include "sqlite_dictionary.h"
 
+#include <QCoroFuture>
 #include <QUrl>
 #include <optional>
 
@@ -14,7 +17,7 @@ DictionarySource::DictionarySource(ApiClient* client)
 {
     const QString setting = client->settings().dictionaryBase;
     if (!setting.isEmpty() && !isServiceAddress(setting))
-        _offline = std::make_unique<SqliteDictionary>(setting);
+        _offline = std::make_shared<SqliteDictionary>(setting);
 }
 
 DictionarySource::~DictionarySource() = default;
@@ -41,8 +44,24 @@ bool DictionarySource::_isAnswerFailure(const QString& text)
 
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
-    if (_offline)
-        co_return _offline->lookup(word);
+    if (_offline) {
+        struct Answer {
+            QList<DictionaryEntry> entries;
+            QStringList notices;
+        };
+        // The dictionary lives as long as its last lookup, also when the source goes first. (The
+        // future is made before it is awaited: no temporary lives across the suspension.)
+        QFuture<Answer> pending = OffThread::run([dictionary = _offline, word] {
+            Answer answer;
+            answer.entries = dictionary->lookup(word, &answer.notices);
+            return answer;
+        });
+        const Answer answer = co_await pending;
+        for (const QString& notice : answer.notices)
+            Console::write(QStringLiteral("⚠️ ") + notice);
+        _notices << answer.notices;
+        co_return answer.entries;
+    }
     if (_client->settings().dictionaryBase.isEmpty())
         throw ContentError::exception(noDictionaryMessage);
     co_return co_await _askService(std::move(word));

@@ -3,7 +3,9 @@
 #include "content_error.h"
 #include "json_syntax_error.h"
 
+#include <QLocale>
 #include <charconv>
+#include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -39,8 +41,50 @@ simdjson::dom::parser& threadParser()
 
 }
 
-simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& document)
+QString JsonDom::tooManyValuesMessage(const QString& document, qsizetype maxValues)
 {
+    return QStringLiteral("%1 is too large to read: it holds more than %2 values")
+        .arg(document, QLocale(QLocale::English).toString(maxValues));
+}
+
+QString JsonDom::outOfMemoryMessage(const QString& document)
+{
+    return QStringLiteral("Not enough memory to read %1").arg(document);
+}
+
+qsizetype JsonDom::valueBound(const QByteArray& utf8, bool outsideStrings)
+{
+    qsizetype separators = 0;
+    if (!outsideStrings) {
+        for (const char c : utf8) // one pass the compiler vectorises
+            separators += (c == ',') | (c == '[') | (c == '{');
+        return separators + 1;
+    }
+    bool inString = false;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else {
+            separators += (c == ',') | (c == '[') | (c == '{');
+        }
+    }
+    return separators + 1;
+}
+
+simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& document, qsizetype maxValues)
+{
+    // Every value takes at least two bytes ("0,") but the nested first elements ("[[["), at most
+    // maxDepth of them: a body this small cannot pass the bound, and is not counted.
+    // The quick bound first; only a body that passes it is counted outside its strings.
+    if (utf8.size() / 2 + JsonValue::maxDepth + 1 > maxValues && valueBound(utf8) > maxValues
+        && valueBound(utf8, true) > maxValues)
+        throw ContentError::exception(tooManyValuesMessage(document, maxValues));
     simdjson::dom::parser& parser = threadParser();
     // The padding check only reads the array's allocation bookkeeping.
     const qsizetype spare = const_cast<QByteArray&>(utf8).data_ptr().freeSpaceAtEnd();
@@ -50,6 +94,8 @@ simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& doc
         = parser.parse(utf8.constData(), size_t(utf8.size()), /*realloc_if_needed=*/!inPlace).get(root);
     if (error == simdjson::SUCCESS)
         return root;
+    if (error == simdjson::MEMALLOC)
+        throw ContentError::exception(outOfMemoryMessage(document));
     throw ContentError::platform(
         QStringLiteral("%1 is not valid JSON: %2").arg(document, JsonSyntaxError::describe(utf8, inPlace, error)));
 }
@@ -70,6 +116,14 @@ void JsonDom::releaseMemory(qsizetype keepBytes)
 
 JsonValue JsonDom::toValue(simdjson::dom::element element)
 {
+    ValueBudget budget { std::numeric_limits<qsizetype>::max(), std::numeric_limits<qsizetype>::max(), QString() };
+    return toValue(element, budget);
+}
+
+JsonValue JsonDom::toValue(simdjson::dom::element element, ValueBudget& budget)
+{
+    if (--budget.left < 0)
+        throw ContentError::exception(tooManyValuesMessage(budget.document, budget.maxValues));
     using simdjson::dom::element_type;
     switch (element.type()) {
     case element_type::NULL_VALUE:
@@ -91,7 +145,7 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
         QList<JsonValue> elements;
         elements.reserve(qsizetype(array.size()));
         for (simdjson::dom::element e : array)
-            elements.append(toValue(e));
+            elements.append(toValue(e, budget));
         return JsonValue::fromArray(std::move(elements));
     }
     case element_type::OBJECT: {
@@ -100,7 +154,7 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
         members.reserve(object.size());
         for (simdjson::dom::key_value_pair field : object)
             members.emplace_back(
-                QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), toValue(field.value));
+                QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), toValue(field.value, budget));
         return JsonValue::fromObject(std::move(members));
     }
     }

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <charconv>
 #include <limits>
+#include <new>
 
 static_assert(
     JsonValue::parsePadding >= qsizetype(simdjson::SIMDJSON_PADDING), "the reserved padding must cover the parser's");
@@ -286,6 +287,11 @@ void JsonValue::reservePadding(QByteArray& utf8)
 
 JsonValue JsonValue::parse(const QByteArray& utf8, const QString& document)
 {
-    return JsonDom::toValue(JsonDom::parse(utf8, document));
+    try {
+        JsonDom::ValueBudget budget { maxValues, maxValues, document };
+        return JsonDom::toValue(JsonDom::parse(utf8, document, maxValues), budget);
+    } catch (const std::bad_alloc&) {
+        throw ContentError::exception(JsonDom::outOfMemoryMessage(document));
+    }
 }
 

@@ -29,7 +29,10 @@ public:
     // whose text names `document` ("<document> is not valid JSON: <reason> at byte <n>").
     // A string escape that names a lone UTF-16 surrogate ("\uD800" without its pair) is rejected:
     // it names no character, so the text could not be kept as valid Unicode.
+    // A document of more than maxValues values (arrays, objects, scalars) fails before it is parsed
+    // (each value held here takes about 80 bytes); running out of memory fails in plain words too.
     static JsonValue parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"));
+    static constexpr qsizetype maxValues = 1'000'000;
     // Nesting of arrays and objects: a document nested maxDepth deep parses, one level more fails.
     static constexpr int maxDepth = 512;
     // Bytes the parser may read after the data. A body that has them allocated after its data

@@ -1,5 +1,6 @@
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
+#include "shell/geometry_store.h"
 #include "shell/font_database_warmup.h"
 #include "shell/lookup_command.h"
 #include "shell/transliterate_command.h"
@@ -19,7 +20,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
@@ -37,8 +37,7 @@ constexpr int desktopWidth = 800; // wider windows get the desktop layout
 // the desktop layout again); kept on the screen it was on, or moved to the primary one.
 QRect storedGeometry()
 {
-    QSettings settings;
-    const QRect rect = settings.value(QStringLiteral("window/geometry")).toRect();
+    const QRect rect = GeometryStore::read();
     if (!WindowGeometry::isStartable(rect, desktopWidth))
         return {};
     return QGuiApplication::screenAt(rect.center()) ? rect : QRect(QPoint(), rect.size());
@@ -185,8 +184,7 @@ int main(int argc, char* argv[])
     }
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [window] {
-        QSettings settings;
-        settings.setValue(QStringLiteral("window/geometry"), QRect(window->position(), window->size()));
+        GeometryStore::write(QRect(window->position(), window->size()));
     });
     return QGuiApplication::exec();
 }
