@@ -250,12 +250,13 @@ void TestUntrustedFiles::hugeStoredValueIsNotKept()
             + QByteArray(5 << 20, 'x') + R"(", "expires": null}])");
     CookieStore::instance().useStorageForTests(path);
     QCOMPARE(CookieStore::instance().cookieString(), QStringLiteral("TEXT_SCALE=1.25"));
+    // The store is written again without it, so that later starts read a small file.
+    QVERIFY(CookieStore::instance().hasPendingWrite());
     // Nor is one assigned; a value at the limit is.
     CookieStore::instance().assign("BIG=" + QString(CookieStore::maxCookieSize, u'y'));
     CookieStore::instance().assign("FITS=" + QString(CookieStore::maxCookieSize - 4, u'z'));
     QCOMPARE(CookieManager::readCookie("BIG"), std::nullopt);
     QCOMPARE(CookieManager::readCookie("FITS")->size(), CookieStore::maxCookieSize - 4);
-    // The next save leaves the huge value out: later starts read a small file.
     CookieStore::instance().flush();
     QVERIFY(QFileInfo(path).size() < 3 * CookieStore::maxCookieSize);
 }

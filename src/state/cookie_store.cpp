@@ -220,6 +220,7 @@ void CookieStore::_load()
         std::vector<Cookie> loaded;
         QHash<QString, size_t> positions; // name -> place in `loaded`
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        bool oversized = false;
         for (const JsonValue& element : document.elements()) {
             if (!element.isObject())
                 continue;
@@ -227,8 +228,11 @@ void CookieStore::_load()
             const JsonValue value = element.value(QStringLiteral("value"));
             const JsonValue expires = element.value(QStringLiteral("expires"));
             if (!name.isString() || !value.isString() || !(expires.isNull() || expires.isString())
-                || !isStorable(name.toString(), value.toString()))
+                || !isStorable(name.toString(), value.toString())) {
+                oversized = oversized || (name.isString() && value.isString()
+                    && name.toString().size() + value.toString().size() > maxCookieSize);
                 continue; // this entry alone is of the wrong form
+            }
             Cookie cookie { name.toString(), value.toString(), {} };
             if (expires.isString()) {
                 cookie.expires = asUtc(QDateTime::fromString(expires.toString(), Qt::ISODate));
@@ -246,6 +250,8 @@ void CookieStore::_load()
             }
         }
         _cookies = std::move(loaded);
+        if (oversized)
+            _scheduleSave(); // written again without it: later starts do not read it again
     } catch (...) {
         // A damaged store is ignored; the next write overwrites it.
     }
