@@ -177,10 +177,15 @@ void measure(const MetreDefinition& d, const QList<Quarter>& quarters, Candidate
 
 bool trySyllabic(const QList<ScannedLine>& lines, MetreResult& result, Candidate& best)
 {
+    int total = 0;
+    for (const ScannedLine& line : lines)
+        total += int(line.syllables.size());
     for (const MetreDefinition& d : MetreCatalogue::all()) {
         const MetreDefinition* shape = &d;
         if (d.kind == MetreDefinition::Kind::Mixed)
             shape = MetreCatalogue::find(d.members.first());
+        if (2 * (shape->odd.size() + shape->even.size()) != total)
+            continue; // four quarters of these lengths cannot make this verse
         QList<Quarter> quarters;
         if (!cut(lines, int(shape->odd.size()), int(shape->even.size()), 4, quarters))
             continue;
