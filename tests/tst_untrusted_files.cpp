@@ -118,7 +118,7 @@ void TestUntrustedFiles::geometryFileThatIsAFifo()
     QVERIFY(!GeometryStore::read(fifo).isValid());
     QVERIFY(!GeometryStore::write(QRect(10, 20, 900, 700), fifo));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(warnings.lines(), QStringList(2, GeometryStore::notRegularMessage(fifo)));
+    QCOMPARE(warnings.lines(), QStringList(2, SettingsFile::notRegularMessage(fifo)));
 
     // A regular file (or none yet) keeps the place.
     const QString file = dir.filePath("sub/Quilloras.conf");
@@ -173,7 +173,8 @@ void TestUntrustedFiles::denseBookListFromASite()
     const auto books = waitForResult(client.fetchBooksJson());
     QVERIFY(!books.ok());
     QCOMPARE(books.error,
-        "Exception: The book list " + client.booksAddress() + " is too large to read: it holds more than 1,000,000 values");
+        "Exception: The book list " + client.booksAddress()
+            + " is too large to read: it holds more than 1,000,000 values");
 }
 
 void TestUntrustedFiles::keptElementsAreBounded()
@@ -281,8 +282,9 @@ void TestUntrustedFiles::folderInPlaceOfTheStoreIsReported()
 void TestUntrustedFiles::workbookHoldsOnlyXmlCharacters()
 {
     // The system's Python, which has openpyxl from the system's packages.
-    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                                              : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = QFile::exists("/usr/bin/python3")
+        ? QStringLiteral("/usr/bin/python3")
+        : QStandardPaths::findExecutable(QStringLiteral("python3"));
     QVERIFY2(!python.isEmpty(), "python3 with openpyxl is needed to read workbooks back");
     WorkbookExporter::Table table;
     table.columnKeys = QStringList { SADataSource::rowLabelKey, "k#ff0000#0" };
@@ -300,9 +302,7 @@ void TestUntrustedFiles::workbookHoldsOnlyXmlCharacters()
     QVERIFY(reader.waitForFinished(60000));
     QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
     const QJsonArray cells = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["cells"].toArray();
-    const auto text = [&](int row, int column) {
-        return cells[row].toArray()[column].toObject()["value"].toString();
-    };
+    const auto text = [&](int row, int column) { return cells[row].toArray()[column].toObject()["value"].toString(); };
     QCOMPARE(text(1, 1), QStringLiteral("a\uFFFDb\uFFFD"));
     QCOMPARE(text(3, 1), QStringLiteral("\U0001F539 \uFFFD x"));
     // A cell holds 32,767 characters: the cut is marked at its end.
@@ -314,7 +314,8 @@ void TestUntrustedFiles::workbookHoldsOnlyXmlCharacters()
 
 void TestUntrustedFiles::pictureHoldsOnlyXmlCharacters()
 {
-    const QString text = QStringLiteral("a\uFFFEb\uFFFF\u0001<&>") + QChar(0xDC00) + QStringLiteral("\U0001F539") + QChar(0xD800);
+    const QString text
+        = QStringLiteral("a\uFFFEb\uFFFF\u0001<&>") + QChar(0xDC00) + QStringLiteral("\U0001F539") + QChar(0xD800);
     const QString xml = "<t>" + GraphSvgWriter::escaped(text) + "</t>";
     QXmlStreamReader reader(xml);
     QString read;

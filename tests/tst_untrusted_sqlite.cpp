@@ -98,12 +98,13 @@ void TestUntrustedSqlite::queriesAreBounded_data()
                                                 << UntrustedSqlite::tookTooLong << "a query took longer than 300 ms";
     QTest::newRow("a computed 4 MB value")
         << QByteArray("SELECT replace(printf('%.*c', 2000, 'x'), 'x', printf('%.*c', 2000, 'y'))") << SQLITE_TOOBIG
-                                             << "a value in it is larger than the 1 MiB limit";
-    QTest::newRow("many rows, each small") << QByteArray("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                                         "FROM r LIMIT 100000) SELECT zeroblob(1000) FROM r")
-                                           << UntrustedSqlite::answerTooLarge
-                                           << "an answer from it is larger than the 4 MiB limit";
-    QTest::newRow("a view") << QByteArray("SELECT * FROM v") << SQLITE_ERROR << "its tables are not those of a test file";
+        << "a value in it is larger than the 1 MiB limit";
+    QTest::newRow("many rows, each small")
+        << QByteArray("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                      "FROM r LIMIT 100000) SELECT zeroblob(1000) FROM r")
+        << UntrustedSqlite::answerTooLarge << "an answer from it is larger than the 4 MiB limit";
+    QTest::newRow("a view") << QByteArray("SELECT * FROM v") << SQLITE_ERROR
+                            << "its tables are not those of a test file";
 }
 
 void TestUntrustedSqlite::queriesAreBounded()
@@ -142,11 +143,10 @@ void TestUntrustedSqlite::tablesOfAnotherShapeAreRefused_data()
         << QByteArray("CREATE VIEW entries AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
                       "SELECT 'k' AS key, 'w' AS word, 'd' AS dict, n AS meaning FROM r;")
         << "its table entries is a view.";
-    QTest::newRow("a 300 MB meaning computed at each read")
-        << QByteArray("CREATE TABLE entries (key TEXT, word TEXT, dict TEXT, meaning TEXT GENERATED ALWAYS AS "
-                      "(printf('%.*c', 300000000, 'x')) VIRTUAL); INSERT INTO entries (key, word, dict) VALUES "
-                      "('k', 'k', 'd');")
-        << "its table entries computes its column meaning.";
+    QTest::newRow("a 300 MB meaning computed at each read") << QByteArray(
+        "CREATE TABLE entries (key TEXT, word TEXT, dict TEXT, meaning TEXT GENERATED ALWAYS AS "
+        "(printf('%.*c', 300000000, 'x')) VIRTUAL); INSERT INTO entries (key, word, dict) VALUES "
+        "('k', 'k', 'd');") << "its table entries computes its column meaning.";
     QTest::newRow("a virtual table") << QByteArray("CREATE VIRTUAL TABLE entries USING fts5(key, word, dict, meaning);")
                                      << "its table entries is a virtual table.";
     QTest::newRow("a column missing") << QByteArray("CREATE TABLE entries (key TEXT, word TEXT, meaning TEXT);")
@@ -247,8 +247,9 @@ void TestUntrustedSqlite::oneBadFileInAFolderIsSkipped()
     QVERIFY(QFile::remove(folder.filePath("z-good.sqlite")));
     SqliteDictionary bad(folder.path());
     QCOMPARE(failureOf(bad, "gam"),
-        "Exception: " + SqliteDictionaryFile::unreadableMessage(folder.filePath("b-empty.sqlite"),
-            "it holds no dictionary entries"));
+        "Exception: "
+            + SqliteDictionaryFile::unreadableMessage(
+                folder.filePath("b-empty.sqlite"), "it holds no dictionary entries"));
 }
 
 void TestUntrustedSqlite::walDictionaryIsReadInPlace()
@@ -312,7 +313,8 @@ void TestUntrustedSqlite::offlineLookupLeavesTheInterfaceThreadFree()
     QCOMPARE(found, 5);
     const qint64 elapsed = clock.elapsed();
     // The interface thread turned while the lookups ran (a blocked thread would not tick at all).
-    QVERIFY2(elapsed < 20 || ticks >= elapsed / 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    QVERIFY2(
+        elapsed < 20 || ticks >= elapsed / 20, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
 }
 
 void TestUntrustedSqlite::terminalGetsNoControlCharacters_data()
@@ -324,7 +326,8 @@ void TestUntrustedSqlite::terminalGetsNoControlCharacters_data()
     QTest::newRow("window title (OSC, BEL)") << QStringLiteral("\x1b]0;owned\x07word") << "]0;ownedword";
     QTest::newRow("C1 control sequence introducer") << QStringLiteral("a\u009b31mb") << "a31mb";
     QTest::newRow("carriage return, backspace, DEL") << QStringLiteral("real\rfake\b\x7f!") << "realfake!";
-    QTest::newRow("lines, tabs and Devanagari stay") << QStringLiteral("गम्\tto go\n🔹 x") << QStringLiteral("गम्\tto go\n🔹 x");
+    QTest::newRow("lines, tabs and Devanagari stay")
+        << QStringLiteral("गम्\tto go\n🔹 x") << QStringLiteral("गम्\tto go\n🔹 x");
 }
 
 void TestUntrustedSqlite::terminalGetsNoControlCharacters()

@@ -12,8 +12,7 @@
 // gives the work's result, or throws what the work threw.
 namespace OffThread {
 
-template <typename Work>
-auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+template <typename Work> auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
     auto promise = std::make_shared<QPromise<Result>>();

@@ -9,7 +9,7 @@
 
 RegularFile::Kind RegularFile::kindOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Other;
     return S_ISREG(info.st_mode) ? Kind::Regular : Kind::Other;
@@ -28,7 +28,7 @@ RegularFile::Read RegularFile::read(const QString& path, qint64 maxBytes)
         return result;
     }
     QFile file;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         result.status = Read::NotRegular;

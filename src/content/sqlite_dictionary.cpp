@@ -34,8 +34,8 @@ QStringList SqliteDictionary::dictionaryFiles(const QString& path)
 
     const QDir folder(info.absoluteFilePath());
     // Every entry named *.sqlite, whatever it is: a FIFO or a folder so named is skipped with a notice.
-    QStringList names = folder.entryList({ QStringLiteral("*.sqlite") }, QDir::AllEntries | QDir::System
-            | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names = folder.entryList(
+        { QStringLiteral("*.sqlite") }, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(names.begin(), names.end()); // code-unit order: the same on every machine and locale
     if (names.isEmpty())
         throw ContentError::exception(QStringLiteral("The dictionary folder %1 holds no dictionary file (*.sqlite).")

@@ -24,15 +24,16 @@ SqliteDictionaryFile::SqliteDictionaryFile(const QString& path, UntrustedSqlite:
         // The first read of the file: a file that is not SQLite fails here.
         int code = SQLITE_OK;
         const QString entries = _file.tableProblem(QStringLiteral("entries"),
-            { QStringLiteral("key"), QStringLiteral("word"), QStringLiteral("dict"), QStringLiteral("meaning") }, &code);
+            { QStringLiteral("key"), QStringLiteral("word"), QStringLiteral("dict"), QStringLiteral("meaning") },
+            &code);
         if (code != SQLITE_OK)
             _fail(code);
         if (entries == u"missing")
             throw ContentError::exception(unreadableMessage(_path, QStringLiteral("it holds no dictionary entries")));
         if (!entries.isEmpty())
             throw ContentError::exception(unreadableMessage(_path, entries));
-        const QString forms
-            = _file.tableProblem(QStringLiteral("forms"), { QStringLiteral("form"), QStringLiteral("headword") }, &code);
+        const QString forms = _file.tableProblem(
+            QStringLiteral("forms"), { QStringLiteral("form"), QStringLiteral("headword") }, &code);
         if (code != SQLITE_OK)
             _fail(code);
         if (!forms.isEmpty() && forms != u"missing")

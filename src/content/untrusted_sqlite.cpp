@@ -29,7 +29,7 @@ int UntrustedSqlite::open(const QString& path, Limits limits)
     _limits = limits;
     // A FIFO or a device would keep SQLite's open() waiting for ever: only a regular file is opened.
     // stat() follows links and never waits on what it looks at.
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return SQLITE_CANTOPEN;
     if (!S_ISREG(info.st_mode))
@@ -37,8 +37,8 @@ int UntrustedSqlite::open(const QString& path, Limits limits)
 
     // immutable: no lock, no journal, no -wal or -shm file; what the file holds is all it holds.
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-    const int opened = sqlite3_open_v2(
-        uri.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened
+        = sqlite3_open_v2(uri.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         close();
         return opened;

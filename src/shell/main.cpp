@@ -1,6 +1,7 @@
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/geometry_store.h"
+#include "shell/settings_file.h"
 #include "shell/font_database_warmup.h"
 #include "shell/lookup_command.h"
 #include "shell/study_command.h"
@@ -164,7 +165,7 @@ int main(int argc, char* argv[])
     // Back where the reader left off: without --open, the verse last read opens (a picture always starts
     // where it is told).
     std::optional<StartLocation> resume;
-    if (deployment.openPath.isNull() && !screenshot && QSettings().value(QStringLiteral("study/resume"), true).toBool()) {
+    if (deployment.openPath.isNull() && !screenshot && SettingsFile::value(QStringLiteral("study/resume"), true).toBool()) {
         try {
             StudyAnchor last;
             if (StudyStore(StudyStore::defaultFile()).lastRead(&last))
