@@ -118,7 +118,7 @@ void TestUntrustedFiles::geometryFileThatIsAFifo()
     QVERIFY(!GeometryStore::read(fifo).isValid());
     QVERIFY(!GeometryStore::write(QRect(10, 20, 900, 700), fifo));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(warnings.lines(), QStringList(2, SettingsFile::notRegularMessage(fifo)));
+    QCOMPARE(warnings.lines(), QStringList { SettingsFile::notRegularMessage(fifo) }); // once a run
 
     // A regular file (or none yet) keeps the place.
     const QString file = dir.filePath("sub/Quilloras.conf");

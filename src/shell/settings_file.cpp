@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -22,13 +23,27 @@ QString SettingsFile::notRegularMessage(const QString& file)
         .arg(QDir::toNativeSeparators(file));
 }
 
+namespace {
+
+// Told once a run for each file.
+void warnNotRegular(const QString& file)
+{
+    static QSet<QString> told;
+    if (!told.contains(file)) {
+        told.insert(file);
+        qWarning().noquote() << SettingsFile::notRegularMessage(file);
+    }
+}
+
+} // namespace
+
 QVariant SettingsFile::value(const QString& key, const QVariant& fallback, const QString& file)
 {
     switch (RegularFile::kindOf(file)) {
     case RegularFile::Kind::Missing:
         return fallback;
     case RegularFile::Kind::Other:
-        qWarning().noquote() << notRegularMessage(file);
+        warnNotRegular(file);
         return fallback;
     case RegularFile::Kind::Regular:
         break;
@@ -41,7 +56,7 @@ QVariant SettingsFile::value(const QString& key, const QVariant& fallback, const
 bool SettingsFile::setValue(const QString& key, const QVariant& value, const QString& file)
 {
     if (RegularFile::kindOf(file) == RegularFile::Kind::Other) {
-        qWarning().noquote() << notRegularMessage(file);
+        warnNotRegular(file);
         return false;
     }
     QSettings settings(file, QSettings::IniFormat);

@@ -6,7 +6,7 @@
 // The reader's settings file (<configuration folder>/<organisation>/<application>.conf, the file
 // QSettings names), read and written only when it is a regular file (or, for writing, missing): a
 // FIFO or a device in its place is never opened, so nothing waits on it. A value is then read as
-// absent and not written, with a warning naming the file.
+// absent and not written, with a warning naming the file (once a run).
 class SettingsFile {
 public:
     // The settings file of the running application.
