@@ -136,7 +136,14 @@ int main(int argc, char** argv)
     const double mb = text.size() / 1e6;
     std::printf("text_mb=%.1f words=%lld\n", mb, qlonglong(words.size()));
 
-    TransliterationEngine::instance().convert(QStringLiteral("क"), QStringLiteral("iast")); // built once
+    // The first use of a scheme builds its table (a script change in the window waits for it).
+    for (const ScriptScheme& scheme : ScriptScheme::all()) {
+        QElapsedTimer timer;
+        timer.start();
+        TransliterationEngine::instance().convert(QStringLiteral("क"), scheme);
+        std::printf("first_use_%s_ms=%.2f ", qPrintable(scheme.key), timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("\n");
     const double ours = seconds([&] { runCommand(input, output, QStringLiteral("iast")); });
     const double floor = seconds([&] { copyLines(input, output); });
     std::printf("transliterate_mb_s=%.2f (%.2f s) floor_read_decode_encode_write_mb_s=%.2f (%.2f s)\n", mb / ours,

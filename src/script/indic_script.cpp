@@ -34,11 +34,20 @@ QByteArray nameOf(char16_t c)
     return U_SUCCESS(status) ? QByteArray(buffer, length) : QByteArray();
 }
 
+// The letter of a name in the Devanagari and Indic blocks (ICU's search by name is slow: the names
+// of these blocks are read once into a table).
 char16_t byName(const QByteArray& name)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UChar32 c = u_charFromName(U_UNICODE_CHAR_NAME, name.constData(), &status);
-    return U_SUCCESS(status) && c > 0 && c < 0x10000 ? char16_t(c) : 0;
+    static const QHash<QByteArray, char16_t> letters = [] {
+        QHash<QByteArray, char16_t> table;
+        for (char16_t c = 0x0900; c < 0x0D80; ++c) {
+            const QByteArray found = nameOf(c);
+            if (!found.isEmpty())
+                table.insert(found, c);
+        }
+        return table;
+    }();
+    return letters.value(name, 0);
 }
 
 // The Devanagari name's tail as the Dravidian scripts name the same letter, and back.
