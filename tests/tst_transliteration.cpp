@@ -190,6 +190,11 @@ QStringList bundledWords()
                     found.insert(match.next().captured());
             }
         }
+        // Beside them, words whose letters or marks the bundled texts lack: accents, letters kept
+        // apart by the separators, the rarer vowels.
+        for (const char* word : { "अ॒ग्निमी॑ळे", "पु॒रोहि॑तं", "य॒ज्ञस्य॑", "दे॒वमृ॒त्विज॑म्", "क᳚", "षड्होता", "कइ",
+                 "प्रउग", "उत्हर्ष", "कॢप्त", "पितॄन्", "ॐ", "सोऽहम्", "हँसः", "इइ", "लृ", "च्ह", "कृ॒ष्ण", "श॔", "शि॔", "ॠ॒", "ढ़ा॑" })
+            found.insert(QString::fromUtf8(word));
         QStringList list(found.cbegin(), found.cend());
         list.sort();
         return list;
@@ -217,11 +222,13 @@ QString documentedRoundTrip(const QString& scheme, QString word)
         replace({ { "ॐ", "ओं" } });
     if (scheme == u"gurmukhi")
         replace({ { "ृ", "्रि" }, { "ॄ", "्री" }, { "ऋ", "रि" }, { "ॠ", "री" }, { "ष", "श" }, { "ॐ", "ओं" },
+            { "ॢ", "्ल्रि" }, { "ॣ", "्ल्री" }, { "ऌ", "ल्रि" }, { "ॡ", "ल्री" },
         });
     if (scheme == u"tamil")
         replace({ { "ख", "क" }, { "ग", "क" }, { "घ", "क" }, { "छ", "च" }, { "झ", "ज" }, { "ठ", "ट" }, { "ड", "ट" },
             { "ढ", "ट" }, { "थ", "त" }, { "द", "त" }, { "ध", "त" }, { "फ", "प" }, { "ब", "प" }, { "भ", "प" },
-            { "ं", "म्" }, { "ँ", "म्" }, { "ृ", "्रु" }, { "ॄ", "्रू" }, { "ऋ", "रु" }, { "ॠ", "रू" } });
+            { "ं", "म्" }, { "ँ", "म्" }, { "ृ", "्रु" }, { "ॄ", "्रू" }, { "ऋ", "रु" }, { "ॠ", "रू" }, { "ॢ", "्लु" },
+            { "ॣ", "्लू" }, { "ऌ", "लु" }, { "ॡ", "लू" } });
     return word;
 }
 

@@ -168,9 +168,9 @@ QString TransliterationEngine::toDevanagari(const QString& text, const QString& 
     const Built& built = engine._built(*scheme);
     if (!built.latin)
         return current;
-    const QString composed = current.normalized(QString::NormalizationForm_C);
+    const QString decomposed = current.normalized(QString::NormalizationForm_D);
     QString out;
-    out.reserve(composed.size() + 16);
-    built.latin->appendDevanagari(composed, out);
-    return out;
+    out.reserve(decomposed.size() + 16);
+    built.latin->appendDevanagari(decomposed, out);
+    return out.normalized(QString::NormalizationForm_C);
 }
