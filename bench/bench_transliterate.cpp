@@ -24,8 +24,8 @@ QStringList bundledWords()
 {
     QStringList words;
     const QRegularExpression word(QStringLiteral("[\\x{0900}-\\x{097F}]+"));
-    QDirIterator files(QStringLiteral(QUILLORAS_SOURCE_DIR "/samples/site"), { "*.json" }, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator files(
+        QStringLiteral(QUILLORAS_SOURCE_DIR "/samples/site"), { "*.json" }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (file.open(QIODevice::ReadOnly)) {
@@ -109,7 +109,8 @@ void icuLines(icu::Transliterator& icu, const QString& inPath, const QString& ou
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QByteArray pending;
     for (QByteArray line = in.readLine(); !line.isEmpty(); line = in.readLine()) {
-        icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(line.constData(), int32_t(line.size())));
+        icu::UnicodeString text
+            = icu::UnicodeString::fromUTF8(icu::StringPiece(line.constData(), int32_t(line.size())));
         icu.transliterate(text);
         std::string bytes;
         text.toUTF8String(bytes);
@@ -146,8 +147,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     const double ours = seconds([&] { runCommand(input, output, QStringLiteral("iast")); });
     const double floor = seconds([&] { copyLines(input, output); });
-    std::printf("transliterate_mb_s=%.2f (%.2f s) floor_read_decode_encode_write_mb_s=%.2f (%.2f s)\n", mb / ours,
-        ours, mb / floor, floor);
+    std::printf("transliterate_mb_s=%.2f (%.2f s) floor_read_decode_encode_write_mb_s=%.2f (%.2f s)\n", mb / ours, ours,
+        mb / floor, floor);
 
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> icu(

@@ -153,8 +153,8 @@ QString TransliterationEngine::toDevanagari(const QString& text, const QString& 
     // Latin letters in the scheme given, or the one the text shows.
     QString key = fromSchemeKey.trimmed().toLower();
     // Anything outside the Devanagari block may be spelling (letters, digits, "|" for a danda).
-    const bool hasLatin = std::any_of(current.cbegin(), current.cend(),
-        [](QChar c) { return !Devanagari::inBlock(c.unicode()) && !c.isSpace(); });
+    const bool hasLatin = std::any_of(
+        current.cbegin(), current.cend(), [](QChar c) { return !Devanagari::inBlock(c.unicode()) && !c.isSpace(); });
     if (!hasLatin)
         return current;
     if (key == u"auto") {
