@@ -9,8 +9,8 @@
 struct ScriptScheme {
     enum class Route {
         AsStored, // Devanagari: the text as it is
-        RuleFile, // a Latin scheme: a table in the resources (":/script/rules/<source>.txt")
-        Builtin, // an Indic script, built from the Unicode names of its letters
+        Latin, // a table in the resources (":/script/rules/<source>.txt")
+        Indic, // an Indic script, named by its key
     };
 
     QString key; // what the command line and the preference store use, e.g. "iast"

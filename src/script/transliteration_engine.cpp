@@ -62,11 +62,11 @@ const TransliterationEngine::Built& TransliterationEngine::_built(const ScriptSc
 {
     Built& built = _schemes[size_t(std::max<qsizetype>(indexOf(scheme), 0))];
     std::call_once(built.once, [&] {
-        if (scheme.route == ScriptScheme::Route::Builtin) {
+        if (scheme.route == ScriptScheme::Route::Indic) {
             built.indic = IndicScript::make(scheme.key);
             if (!built.indic)
                 built.failure = QStringLiteral("%1 is not a script the reader knows").arg(scheme.label);
-        } else if (scheme.route == ScriptScheme::Route::RuleFile) {
+        } else if (scheme.route == ScriptScheme::Route::Latin) {
             QFile file(QStringLiteral(":/script/rules/%1.txt").arg(scheme.source));
             if (!file.open(QIODevice::ReadOnly)) {
                 built.failure = QStringLiteral("the table for %1 is missing").arg(scheme.label);
@@ -163,7 +163,7 @@ QString TransliterationEngine::toDevanagari(const QString& text, const QString& 
             key = QStringLiteral("hk");
     }
     const ScriptScheme* scheme = ScriptScheme::find(key);
-    if (!scheme || scheme->route != ScriptScheme::Route::RuleFile)
+    if (!scheme || scheme->route != ScriptScheme::Route::Latin)
         return current;
     const Built& built = engine._built(*scheme);
     if (!built.latin)
