@@ -178,7 +178,13 @@ int main(int argc, char** argv)
         const QString oneLine = dir.filePath("line.txt");
         bench::writeFile(oneLine, devanagariText(words, bytes, true));
         const double time = seconds([&] { runCommand(oneLine, output, QStringLiteral("iast")); });
-        std::printf("one_line_%lldmb_iast_s=%.3f\n", qlonglong(bytes >> 20), time);
+        std::printf("one_line_%lldmb_iast_s=%.3f", qlonglong(bytes >> 20), time);
+        // And the IAST line read back (auto: the scheme is told from the letters first).
+        const QString latin = dir.filePath("line_iast.txt");
+        QFile::remove(latin);
+        QFile::copy(output, latin);
+        const double back = seconds([&] { runCommand(latin, output, QStringLiteral("devanagari")); });
+        std::printf(" back_to_devanagari_auto_s=%.3f\n", back);
     }
     QString word;
     while (word.size() < 1000000)

@@ -1,5 +1,7 @@
 #include "scheme_detector.h"
 
+#include "text_forms.h"
+
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -68,7 +70,7 @@ bool isIastLetter(char16_t c)
 
 QString SchemeDetector::detect(QStringView latinText)
 {
-    const QString text = latinText.toString().normalized(QString::NormalizationForm_C);
+    const QString text = TextForms::composed(latinText.toString());
     enum { Hk, Slp1, Itrans, Velthuis, Count };
     std::array<int, Count> score {};
     bool iso = false;
