@@ -15,9 +15,9 @@
 #include <QScopeGuard>
 
 const QString ApiClient::noRemoteApiMessage
-    = QStringLiteral("No remote content API is configured (set --api-base or QUILLORAS_API_BASE)");
+    = QStringLiteral("No remote content API is configured");
 const QString ApiClient::noDictionaryMessage
-    = QStringLiteral("No dictionary service is configured (set --dictionary-base or QUILLORAS_DICTIONARY_BASE)");
+    = QStringLiteral("No dictionary service is configured");
 
 namespace {
 
@@ -76,7 +76,7 @@ QString ApiClient::refusedMessage(const QString& address, const QString& place)
 
 QString ApiClient::noHostMessage(const QString& address)
 {
-    return QStringLiteral("No site is set to resolve the local address %1 against (set --site or QUILLORAS_SITE)")
+    return QStringLiteral("No site is set to resolve the local address %1 against")
         .arg(address);
 }
 
