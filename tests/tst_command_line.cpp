@@ -97,7 +97,8 @@ private slots:
             QVERIFY(QFileInfo(file).size() > 0);
         } else {
             QCOMPARE(done.status, 2);
-            QCOMPARE(done.err, error + u'\n');
+            // The reason is the last line (the loads write their console lines before it).
+            QCOMPARE(done.err.trimmed().section(u'\n', -1), error);
             QVERIFY(!QFile::exists(file));
         }
     }

@@ -86,6 +86,9 @@ ColumnLayout {
     }
     readonly property alias saveDialog: saveDialog
     readonly property alias replaceDialog: replaceDialog
+    // The file dialog is drawn by the window, not by the table: it closes when the table goes (a
+    // layout change), so that none is left whose Save does nothing.
+    Component.onDestruction: saveDialog.close()
     FileDialog {
         id: saveDialog
         title: "Download table as Excel"

@@ -151,8 +151,9 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "chosen in the reader is remembered."),
         QStringLiteral("light|dark|system"));
     const QCommandLineOption openOption(QStringLiteral("open"),
-        QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", or \"BOOK/CHAPTER/VERSE\" in a "
-                       "book without parts and sections."),
+        QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", \"BOOK/CHAPTER/VERSE\" in a book "
+                       "without parts and sections, or as \"Copy reference\" writes it (\"Bhagavad Gita 2.47\", "
+                       "\"Subhashitani, Niti 2.3\"); names match without regard to case."),
         QStringLiteral("place"));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Print the version and quit."));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,

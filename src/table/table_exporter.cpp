@@ -73,10 +73,7 @@ QString TableExporter::localPathOf(const QUrl& fileUrl, const QUrl& folder, cons
     // A name typed into the dialog comes back after the dialog's folder and a "/": a typed absolute
     // path ("/tmp/x.xlsx") or one in the home folder ("~/x.xlsx") is saved where it says.
     if (folder.isLocalFile()) {
-        QString base = folder.toLocalFile();
-        while (base.size() > 1 && base.endsWith(u'/'))
-            base.chop(1);
-        const QString prefix = base == QStringLiteral("/") ? base : base + u'/';
+        const QString prefix = folder.path(QUrl::FullyDecoded) + u'/'; // as the dialog joins them
         if (path.startsWith(prefix)) {
             const QString typed = path.mid(prefix.size());
             if (typed.startsWith(u'/') || typed == u'~' || typed.startsWith(QStringLiteral("~/")))
