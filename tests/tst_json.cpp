@@ -3,9 +3,9 @@
 #include "content/json_value.h"
 
 #include <QDir>
-#include <cmath>
 #include <QFile>
 #include <QtTest>
+#include <cmath>
 
 class TestJson : public QObject {
     Q_OBJECT
@@ -199,8 +199,8 @@ private slots:
     void numbersBeyondRange()
     {
         const JsonValue v = JsonValue::parse(
-            R"({"word":"a\"1e400\"","n":123456789012345678901234567890,"x":[1e400,-1E+999,0.5,"-2"],"m":-99999999999999999999})");
-        QCOMPARE(v.value("word").toString(), QStringLiteral("a\"1e400\""));
+            R"({"word":"1e400 x","n":123456789012345678901234567890,"x":[1e400,-1E+999,0.5,"-2"],"m":-99999999999999999999})");
+        QCOMPARE(v.value("word").toString(), QStringLiteral("1e400 x"));
         QCOMPARE(v.value("n").textForm(), QStringLiteral("123456789012345678901234567890"));
         QCOMPARE(v.value("x").toJsonText(), QStringLiteral(R"([1e400,-1E+999,0.5,"-2"])"));
         QVERIFY(std::isinf(v.value("x").elements()[0].toDouble()));

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #ifdef __GLIBC__
@@ -39,6 +40,28 @@ thread_local bool _numbersMarked = false;
 constexpr std::string_view numberMark("\0#", 2);
 constexpr std::string_view numberMarkEscaped("\\u0000#");
 
+// The double nearest to a number as written; infinite when it is beyond the doubles.
+double doubleOf(std::string_view number)
+{
+    double value = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc::result_out_of_range)
+        return value;
+    // Beyond the largest double or below the smallest: the digits before the point and the exponent say which.
+    const bool negative = number.front() == '-';
+    const size_t e = number.find_first_of("eE");
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        const size_t start = e + 1 + (e + 1 < number.size() && number[e + 1] == '+' ? 1 : 0);
+        std::from_chars(number.data() + start, number.data() + number.size(), exponent);
+    }
+    const std::string_view mantissa = number.substr(negative ? 1 : 0, e == std::string_view::npos ? e : e - (negative ? 1 : 0));
+    const std::string_view whole = mantissa.substr(0, mantissa.find('.'));
+    const size_t first = whole.find_first_not_of('0');
+    const long magnitude = first == std::string_view::npos ? 0 : long(whole.size() - first);
+    const double limit = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -limit : limit;
+}
+
 // Whether a number as written is beyond the 64-bit integers (an integer) or the doubles.
 bool isOutOfRange(std::string_view number)
 {
@@ -52,9 +75,7 @@ bool isOutOfRange(std::string_view number)
         unsigned long long value = 0;
         return std::from_chars(number.data(), end, value).ec == std::errc::result_out_of_range;
     }
-    double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    return result.ec == std::errc::result_out_of_range && std::fabs(value) > 1; // overflow, not underflow
+    return std::isinf(doubleOf(number)); // beyond a double; a tiny one reads as the nearest double
 }
 
 // The document with each out-of-range number written as a marked string; nullopt when it has none,
@@ -109,9 +130,7 @@ std::optional<JsonValue> markedNumber(std::string_view string)
     if (!_numbersMarked || !string.starts_with(numberMark))
         return std::nullopt;
     const std::string_view number = string.substr(numberMark.size());
-    double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value); // HUGE_VAL when beyond a double
-    return JsonValue::fromNumberText(QString::fromLatin1(number.data(), qsizetype(number.size())), value);
+    return JsonValue::fromNumberText(QString::fromLatin1(number.data(), qsizetype(number.size())), doubleOf(number));
 }
 
 // The one parser of this thread, with the depth limit set.
