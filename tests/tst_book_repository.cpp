@@ -152,7 +152,7 @@ private slots:
         else
             failure = waitForResult(_repository->fetchShlokaAnalysis("G", "", "", "1", "1")).error;
         if (error.isEmpty()) { // invalid JSON: the reason names the byte
-            QVERIFY2(failure.contains("is not valid JSON") && failure.contains(" at byte "), qPrintable(failure));
+            QVERIFY2(failure.contains("is not valid JSON") && failure.contains("byte 3"), qPrintable(failure));
         } else {
             QCOMPARE(failure, error);
         }

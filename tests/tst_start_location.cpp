@@ -28,7 +28,8 @@ QList<Book> library()
                                                                         {"part": "Sarga 2", "chapters": ["2"]}]}]}
     ])";
     QList<Book> books;
-    for (const JsonValue& book : JsonValue::parse(json).elements())
+    const JsonValue document = JsonValue::parse(json);
+    for (const JsonValue& book : document.elements())
         books << Book::fromJson(book);
     return books;
 }
@@ -143,6 +144,7 @@ private slots:
         ContentSettings settings;
         settings.siteOrigin = QStringLiteral(QUILLORAS_TEST_DATA "/graphsite");
         ServiceRegistry::resetForTests(settings);
+        ServiceRegistry::instance().bootstrap();
         const StartLocation::Outcome outcome = QCoro::waitFor(
             StartLocation::resolve(ServiceRegistry::instance().bookRepository(), *StartLocation::parse(text)));
         QCOMPARE(outcome.error, error);
@@ -154,6 +156,7 @@ private slots:
         ContentSettings settings;
         settings.siteOrigin = QStringLiteral(QUILLORAS_TEST_DATA "/no-such-site");
         ServiceRegistry::resetForTests(settings);
+        ServiceRegistry::instance().bootstrap();
         const StartLocation::Outcome outcome = QCoro::waitFor(
             StartLocation::resolve(ServiceRegistry::instance().bookRepository(), *StartLocation::parse("Graph/1/2")));
         QVERIFY(!outcome.place);
@@ -168,6 +171,7 @@ private slots:
         settings.siteOrigin = QStringLiteral(QUILLORAS_TEST_DATA "/graphsite");
         ServiceRegistry::resetForTests(settings);
         ServiceRegistry& registry = ServiceRegistry::instance();
+        registry.bootstrap();
         const StartLocation::Outcome outcome
             = QCoro::waitFor(StartLocation::resolve(registry.bookRepository(), *StartLocation::parse("Graph/1/2")));
         QVERIFY(outcome.place);
