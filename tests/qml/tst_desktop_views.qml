@@ -189,9 +189,9 @@ TestCase {
     // Two verses of as many words but longer ones, a script change and a text-size change: the grid
     // shows the columns measured for the new texts, from the first word on.
     function test_tableMeasuredForNewTexts() {
-        const long = n => "x".repeat(n);
+        const letters = n => "x".repeat(n);
         const word = (verse, w, size) => ({ chaptno: "1", slokano: verse, word: "w" + w, bgcolor: "#C8E6C9",
-                                            poem: long(size) + w, english_meaning: "m" });
+                                            poem: letters(size) + w, english_meaning: "m" });
         const words = [];
         for (let w = 0; w < 8; ++w) {
             words.push(word("1", w, 14));
@@ -211,11 +211,17 @@ TestCase {
         };
         const measuredForItsTexts = (what) => {
             const source = grid.model;
+            // The columns laid out (those in view; the others give -1) have the source's widths.
             tryVerify(() => {
-                for (let column = 0; column < 9; ++column)
+                let laidOut = 0;
+                for (let column = 0; column < 9; ++column) {
+                    if (grid.columnWidth(column) < 0)
+                        continue;
                     if (grid.columnWidth(column) !== source.columnWidth(column))
                         return false;
-                return true;
+                    ++laidOut;
+                }
+                return laidOut >= 2;
             }, 2000, what + ": the grid keeps widths of other texts");
             tryCompare(grid, "contentX", 0, 2000, what + ": not scrolled to the start");
         };

@@ -246,10 +246,14 @@ TestCase {
         verify(AnalysisProvider.hasAnalysis); // verse 2's words are still held
         const notice = item("analysisFailed");
         tryCompare(notice, "visible", true);
-        verify(notice.text.startsWith("The analysis of this verse could not be loaded\nError: "), notice.text);
+        verify(notice.text.startsWith("The analysis of Gita 1.1 could not be loaded\nError: "), notice.text);
         compare(item("analysisSplit").visible, false); // no words of another verse
         compare(item("noAnalysis").visible, false);
+        // Once the file is there, "Try again" shows the verse.
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+        mouseClick(item("analysisRetry"));
+        tryCompare(item("analysisSplit"), "visible", true, 5000);
+        compare(AnalysisProvider.analysisFor[4], "1");
 
         // Another chapter: nothing chosen there yet.
         UIStateProvider.isLeftCollapsed = false;
