@@ -142,6 +142,11 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(
         QStringLiteral("size"), QStringLiteral("Initial window size, e.g. 1200x800."), QStringLiteral("WxH"));
+    const QCommandLineOption fromOption(QStringLiteral("from"),
+        QStringLiteral("With --transliterate: the scheme the text is written in (one of those of --transliterate), "
+                       "or auto to tell it from the letters; Latin and Indic letters are read back to Devanagari "
+                       "first. Default for --transliterate devanagari: auto."),
+        QStringLiteral("scheme|auto"));
     const QCommandLineOption scriptOption(QStringLiteral("script"),
         QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate) for this run; "
                        "the script chosen in the reader is remembered."),
@@ -157,7 +162,7 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("place"));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Print the version and quit."));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        screenshotOption, sizeOption, scriptOption, themeOption, openOption, versionOption });
+        screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption });
     // The commands that answer without a window, from their table.
     QStringList textCommands;
     for (const WindowLessCommand& command : WindowLessCommand::all()) {
@@ -191,6 +196,9 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     }
     if (result.command && result.command->takesTextArguments) {
         result.commandText = parser.positionalArguments();
+    } else if (parser.isSet(fromOption) && !parser.isSet(QStringLiteral("transliterate"))) {
+        result.errorText = QStringLiteral("--from is used with --transliterate only.");
+        return result;
     } else if (!parser.positionalArguments().isEmpty()) {
         result.errorText = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first();
         return result;
@@ -222,6 +230,16 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     if (parser.isSet(QStringLiteral("transliterate"))) {
         result.transliterateScheme = parser.value(QStringLiteral("transliterate"));
         result.transliterateText = result.commandText;
+        if (parser.isSet(fromOption)) {
+            const QString from = parser.value(fromOption).trimmed().toLower();
+            const ScriptScheme* scheme = ScriptScheme::find(from);
+            if (!scheme && from != u"auto") {
+                result.errorText = QStringLiteral("Unknown scheme after --from: \"%1\". The schemes are: auto, %2.")
+                                       .arg(parser.value(fromOption), ScriptScheme::keyList());
+                return result;
+            }
+            result.transliterateFrom = scheme ? scheme->key : from;
+        }
     }
     if (parser.isSet(openOption)) {
         QString why;

@@ -2,6 +2,7 @@
 
 #include "script/script_scheme.h"
 #include "shell/lookup_command.h"
+#include "shell/scan_command.h"
 #include "shell/transliterate_command.h"
 
 namespace {
@@ -21,6 +22,13 @@ const WindowLessCommand commands[] = {
                 .arg(ScriptScheme::keyList());
         },
         [](const QStringList& args, const QString&) { return TransliterateCommand::run(args); } },
+    { "scan", "", true,
+        [] {
+            return QStringLiteral("Scan the verse given after it (or else each verse of standard input, one a "
+                                  "paragraph) for its metre and quit, without a window (exit status 0 every verse "
+                                  "identified, 1 one is not).");
+        },
+        [](const QStringList& args, const QString&) { return ScanCommand::run(args); } },
 };
 
 } // namespace
