@@ -52,6 +52,8 @@ private slots:
         QTest::newRow("help") << QStringList { "--help" } << 0
                               << "Usage: ";
         QTest::newRow("transliteration") << QStringList { "--transliterate", "iast", "रामः" } << 0 << "rāmaḥ";
+        QTest::newRow("scan") << QStringList { "--scan", "धर्मक्षेत्रे कुरुक्षेत्रे समवेता युयुत्सवः । मामकाः पाण्डवाश्चैव किमकुर्वत सञ्जय ॥" }
+                              << 0 << "धर्मक्षेत्रे कुरुक्षेत्रे समवेता युयुत्सवः";
         QTest::newRow("look-up") << QStringList { "--lookup", "zzzz" } << 1 << "No dictionary entries found.";
         QTest::newRow("a place of the wrong form") << QStringList { "--open", "a/b" } << 2
                                                     << "Cannot open \"a/b\": a verse is named as "
