@@ -161,8 +161,13 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "\"Subhashitani, Niti 2.3\"); names match without regard to case."),
         QStringLiteral("place"));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Print the version and quit."));
+    const QCommandLineOption studyDatabaseOption(QStringLiteral("study-database"),
+        QStringLiteral("With --export-notes or --import-notes: the notes database to use instead of the one in the "
+                       "user's data folder."),
+        QStringLiteral("file"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption });
+        screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption,
+        studyDatabaseOption });
     // The commands that answer without a window, from their table.
     QStringList textCommands;
     for (const WindowLessCommand& command : WindowLessCommand::all()) {

@@ -2,6 +2,8 @@
 #include "shell/first_frame_probe.h"
 #include "shell/font_database_warmup.h"
 #include "shell/window_less_command.h"
+#include "study/study_journal.h"
+#include "study/study_store.h"
 #include "shell/screenshot.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
@@ -26,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -151,6 +155,33 @@ int main(int argc, char* argv[])
     const bool realScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
     geometry = WindowGeometry::fit(geometry,
         screenshot || !realScreen ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
+
+    // Back where the reader left off: without --open, the verse last read opens (a picture always starts
+    // where it is told).
+    std::optional<StartLocation> resume;
+    if (deployment.openPath.isNull() && !screenshot && QSettings().value(QStringLiteral("study/resume"), true).toBool()) {
+        try {
+            StudyAnchor last;
+            if (StudyStore(StudyStore::defaultFile()).lastRead(&last))
+                resume = StartLocation { last.book, last.part, last.section, last.chapter, last.slokano };
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what()); // the reader starts on the library instead
+        }
+    }
+    std::unique_ptr<StudyJournal> journal;
+    if (!screenshot) {
+        journal = std::make_unique<StudyJournal>(StudyStore::defaultFile());
+        journal->follow(registry.location());
+    }
+    if (resume) {
+        resume->apply(registry);
+        if (geometry.width() <= desktopWidth) {
+            Router& router = Router::instance();
+            router.go(QStringLiteral("/books"));
+            router.push(QStringLiteral("/slokams"));
+            router.push(QStringLiteral("/analysis"));
+        }
+    }
 
     // --open: the place is looked up in the library before the window is made (a start at a place
     // waits for the book list and the chapter's verses); the verse's chapter and analysis then load,

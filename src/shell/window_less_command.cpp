@@ -3,6 +3,7 @@
 #include "script/script_scheme.h"
 #include "shell/lookup_command.h"
 #include "shell/scan_command.h"
+#include "shell/study_command.h"
 #include "shell/transliterate_command.h"
 
 namespace {
@@ -29,6 +30,18 @@ const WindowLessCommand commands[] = {
                                   "identified, 1 one is not).");
         },
         [](const QStringList& args, const QString&) { return ScanCommand::run(args); } },
+    { "export-notes", "file", false,
+        [] {
+            return QStringLiteral("Write the notes and bookmarks to this file (JSON, or Markdown for a name ending "
+                                  "in .md) and quit, without a window.");
+        },
+        [](const QStringList& args, const QString&) { return StudyCommand::run(args); } },
+    { "import-notes", "file", false,
+        [] {
+            return QStringLiteral("Merge the notes and bookmarks of this JSON export into the reader's, skipping "
+                                  "what is there already, and quit, without a window.");
+        },
+        [](const QStringList& args, const QString&) { return StudyCommand::run(args); } },
 };
 
 } // namespace
