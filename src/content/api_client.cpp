@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 const QString ApiClient::noRemoteApiMessage
-    = QStringLiteral("No remote content API is configured (set --api-base or QUILLORAS_API_BASE)");
+    = QStringLiteral("No remote content API is configured");
 bool ApiClient::isSendableValidator(const QByteArray& value)
 {
     // Sent back as a request header: a control character (NUL, CR, LF...) could end the header
@@ -30,7 +30,7 @@ bool ApiClient::isSendableValidator(const QByteArray& value)
 }
 
 const QString ApiClient::noDictionaryMessage
-    = QStringLiteral("No dictionary service is configured (set --dictionary-base or QUILLORAS_DICTIONARY_BASE)");
+    = QStringLiteral("No dictionary service is configured");
 
 namespace {
 
@@ -112,7 +112,7 @@ QString ApiClient::refusedMessage(const QString& address, const QString& place)
 
 QString ApiClient::noHostMessage(const QString& address)
 {
-    return QStringLiteral("No site is set to resolve the local address %1 against (set --site or QUILLORAS_SITE)")
+    return QStringLiteral("No site is set to resolve the local address %1 against")
         .arg(address);
 }
 

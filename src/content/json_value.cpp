@@ -35,7 +35,14 @@ JsonValue JsonValue::fromUInt(quint64 value)
 {
     if (value <= quint64(std::numeric_limits<qint64>::max()))
         return fromInt(qint64(value));
-    return fromDouble(double(value));
+    return fromNumberText(QString::number(value), double(value));
+}
+
+JsonValue JsonValue::fromNumberText(const QString& literal, double value)
+{
+    JsonValue v = fromDouble(value);
+    v._string = std::make_shared<const QString>(literal);
+    return v;
 }
 
 JsonValue JsonValue::fromDouble(double value)
@@ -165,7 +172,7 @@ static void appendJson(QString& out, const JsonValue& v)
         out += QString::number(v.toInt());
         break;
     case JsonValue::Type::Double:
-        out += JsonDom::formatDouble(v.toDouble());
+        out += v.textForm();
         break;
     case JsonValue::Type::String:
         appendQuoted(out, v.toString());
@@ -215,6 +222,8 @@ QString JsonValue::textForm() const
         return QString::number(_int);
     case Type::Null:
         return QStringLiteral("null");
+    case Type::Double:
+        return _string ? *_string : JsonDom::formatDouble(_double);
     default:
         return toJsonText();
     }
@@ -262,6 +271,8 @@ bool JsonValue::operator==(const JsonValue& other) const
     case Type::Int:
         return _int == other._int;
     case Type::Double:
+        if (_string || other._string) // numbers kept with their digits are equal when the digits are
+            return _string && other._string && *_string == *other._string;
         return _double == other._double;
     case Type::String:
         return *_string == *other._string;
