@@ -70,6 +70,7 @@ ToolBar {
                 onClicked: bar.leadingClicked()
             }
             Label {
+                id: titleLabel
                 objectName: "appBarTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: leadingButton.visible ? 4 : 16
@@ -81,16 +82,19 @@ ToolBar {
                 color: Theme.textPhone
             }
             Loader {
+                id: trailingLoader
                 active: bar.trailing !== null
                 visible: active
                 sourceComponent: bar.trailing
             }
             DisplayMenu {
+                id: displayButton
                 visible: bar.displayMenu
                 iconColor: Theme.textPhone
             }
             ToolButton {
                 FocusRing {}
+                id: trailingButton
                 objectName: bar.trailingName
                 visible: bar.trailingIcon !== ""
                 Layout.preferredWidth: 48
@@ -102,8 +106,15 @@ ToolBar {
                 onClicked: bar.trailingClicked()
             }
             Label {
+                id: actionLabel
                 objectName: "appBarAction"
-                visible: bar.actionText !== ""
+                // The screen's name gives way to the title: shown only when both fit whole.
+                readonly property real _room: column.width - Math.ceil(titleLabel.implicitWidth) - titleLabel.Layout.leftMargin
+                                              - (leadingButton.visible ? 48 + 4 : 0)
+                                              - (trailingLoader.visible ? trailingLoader.width + 4 : 0)
+                                              - (displayButton.visible ? displayButton.implicitWidth + 4 : 0)
+                                              - (trailingButton.visible ? 48 + 4 : 0) - 4 - Layout.rightMargin
+                visible: bar.actionText !== "" && _room >= Math.ceil(implicitWidth)
                 Layout.rightMargin: 8
                 text: bar.actionText
                 font.pixelSize: 20

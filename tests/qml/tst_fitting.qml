@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quilloras
+import Quilloras.Core
+import QuillorasTest
+
+// What must fit at every size and text size: captions with room are whole, the app bar's title
+// never stands under a button, dictionary tabs stay inside their view, the phone's analysis shows
+// the word's lines, and the layout follows the width the pages really get.
+TestCase {
+    id: testCase
+    name: "Fitting"
+    when: windowShown
+    width: 1300
+    height: 800
+
+    Component { id: captionsComponent; BookChapterSlokamNames {} }
+    Component { id: workspaceComponent; SplitScreenDesktop {} }
+    Component {
+        id: tabsComponent
+        DictionaryTabs {
+            width: 360
+            height: 400
+            lookup: DictionaryLookup { }
+        }
+    }
+    Component { id: mainComponent; Main {} }
+
+    function _all(item, predicate, out) {
+        if (!item)
+            return out;
+        if (predicate(item))
+            out.push(item);
+        const kids = item.children || [];
+        for (let i = 0; i < kids.length; ++i)
+            _all(kids[i], predicate, out);
+        return out;
+    }
+    function _isShown(item) {
+        for (let p = item; p; p = p.parent) {
+            if (!p.visible)
+                return false;
+        }
+        return true;
+    }
+    function shown(root, name) { return _all(root, it => it.objectName === name && _isShown(it), []); }
+    function one(root, name) {
+        const found = shown(root, name);
+        verify(found.length > 0, "nothing shown named " + name);
+        return found[0];
+    }
+    function rectIn(item, target) {
+        const p = item.mapToItem(target, 0, 0);
+        return { x: p.x, y: p.y, w: item.width, h: item.height };
+    }
+    function overlaps(a, b) {
+        return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
+    }
+
+    function cleanup() {
+        UIStateProvider.textScale = 1;
+        UIStateProvider.isLeftCollapsed = false;
+        CurrentLocation.currentBook = "";
+        CurrentLocation.currentPart = "";
+        CurrentLocation.currentSection = "";
+        CurrentLocation.currentChapter = "";
+    }
+
+    // Whatever the fractions of the measured widths, a caption in a row with room is whole.
+    function test_captionsWithRoomAreWhole_data() {
+        return [
+            { tag: "epic", levels: ["Valmiki Ramayana", "Balakanda", "Sarga", "1"] },
+            { tag: "devanagari", levels: ["रामायणम्", "बालकाण्डः", "सर्गः", "१"] },
+            { tag: "short", levels: ["Gita", "null", "null", "2"] },
+            { tag: "odd widths", levels: ["Iliiilj", "fffi", "Wwy", "17"] },
+        ];
+    }
+    function test_captionsWithRoomAreWhole(data) {
+        CurrentLocation.currentBook = data.levels[0];
+        CurrentLocation.currentPart = data.levels[1];
+        CurrentLocation.currentSection = data.levels[2];
+        CurrentLocation.currentChapter = data.levels[3];
+        const row = createTemporaryObject(captionsComponent, testCase, { width: 700 });
+        row.display();
+        waitForItemPolished(row);
+        const phone = shown(row, "captionText");
+        verify(phone.length >= 2);
+        for (const caption of phone)
+            verify(!caption.truncated, "phone caption cut: " + caption.text);
+
+        UIStateProvider.isLeftCollapsed = true;
+        const view = createTemporaryObject(workspaceComponent, testCase, { width: 1300, height: 700 });
+        waitForRendering(view);
+        for (const caption of shown(view, "caption"))
+            verify(!caption.truncated, "desktop caption cut: " + caption.text);
+    }
+
+    // The title and the app bar's buttons never overlap: the links move into a menu first, then
+    // the captions give way; the title is whole whenever the bar can hold it.
+    // (The pages' width, the window's at the text size: a larger text size is a narrower page.)
+    function test_appBarTitleBesideTheButtons_data() {
+        return [801, 820, 900, 1024, 1100, 1280].map(width => ({ tag: "" + width, width: width }));
+    }
+    function test_appBarTitleBesideTheButtons(data) {
+        CurrentLocation.currentBook = "Bhagavad Gita";
+        CurrentLocation.currentPart = "Karma Yoga of Action";
+        CurrentLocation.currentSection = "null";
+        CurrentLocation.currentChapter = "12";
+        UIStateProvider.isLeftCollapsed = false; // the book panel open, as the reader starts
+        const view = createTemporaryObject(workspaceComponent, testCase, { width: data.width, height: 600 });
+        view.leftMenu.shownWidth = 0.2 * data.width;
+        waitForRendering(view);
+        wait(250); // the panel's width animation
+        const bar = one(view, "appBar");
+        const title = one(view, "appTitle");
+        const titleRect = rectIn(title, bar);
+        const buttons = ["displayButton", "searchButton", "appBarMore"].concat(
+                    ["Home", "Downloads", "About", "Contact Us"].map(n => "appBarButton_" + n));
+        for (const name of buttons) {
+            for (const button of shown(view, name))
+                verify(!overlaps(titleRect, rectIn(button, bar)), name + " under the title");
+        }
+        verify(titleRect.x >= 0 && titleRect.x + titleRect.w <= bar.width + 0.5);
+        if (bar.width >= 500)
+            verify(!title.truncated, "title cut at a bar of " + bar.width);
+        // The links stand in the bar, or in the menu behind "More", never neither.
+        verify(shown(view, "appBarButton_Home").length + shown(view, "appBarMore").length === 1);
+    }
+
+    // The tabs of a lookup: numbered when one dictionary gives two entries, a long name cut
+    // (whole in its tool tip), inside the view, the chosen tab scrolled into view.
+    function test_dictionaryTabsFitTheirView() {
+        const longName = "The Practical Sanskrit-English Dictionary of Classical Usage, revised and enlarged";
+        TestServer.setRoute(TestServer.dictionaryPath(), 200, JSON.stringify([
+            { "Word": "rAma", "DICT": "Apte", "Meaning": "one" },
+            { "Word": "rAma", "DICT": longName, "Meaning": "two" },
+            { "Word": "rAma", "DICT": "Apte", "Meaning": "three" },
+            { "Word": "rAma", "DICT": "MW", "Meaning": "four" },
+            { "Word": "rAma", "DICT": "Wilson", "Meaning": "five" },
+        ]));
+        const tabs = createTemporaryObject(tabsComponent, testCase);
+        tabs.lookup.word = "राम";
+        tabs.lookup.start();
+        tryVerify(() => shown(tabs, "dictionaryTab4").length === 1, 5000, "entry tabs");
+        const labels = [0, 1, 2, 3, 4].map(i => one(tabs, "dictionaryTab" + i).text);
+        compare(labels, ["Apte 1", longName, "Apte 2", "MW", "Wilson"]);
+
+        const bar = one(tabs, "dictionaryTabBar");
+        const strip = bar.parent;
+        verify(strip.clip);
+        const long = one(tabs, "dictionaryTab1");
+        verify(long.width <= bar.tabWidthLimit);
+        verify(one(long, "tabLabel").truncated);
+        compare(long.ToolTip.text, longName);
+
+        for (const index of [4, 0, 3]) {
+            tabs.currentIndex = index;
+            tryVerify(() => {
+                const r = rectIn(one(tabs, "dictionaryTab" + index), strip);
+                return r.x >= -0.5 && r.x + r.w <= strip.width + 0.5;
+            }, 2000, "tab " + index + " in view");
+        }
+        TestServer.removeRoute(TestServer.dictionaryPath());
+    }
+
+    // The layout is chosen on the width the pages get; phone screens get at least 320.
+    function test_layoutByThePagesWidth() {
+        TestServer.useSite("mobilesite");
+        Router.reset();
+        const win = createTemporaryObject(mainComponent, null, { width: 1000, height: 700 });
+        waitForRendering(win.contentItem);
+        tryCompare(Router, "currentPath", "/");
+        UIStateProvider.textScale = 2;
+        tryCompare(Router, "currentPath", "/books");
+        compare(win.pages.width, 500);
+        compare(win.Overlay.overlay.width, 500); // dialogs and menus at the text size too
+        compare(win.Overlay.overlay.scale, 2);
+        UIStateProvider.textScale = 1.2;
+        tryCompare(Router, "currentPath", "/");
+        compare(win.Overlay.overlay.scale, 1.2);
+
+        win.width = 360;
+        UIStateProvider.textScale = 2;
+        tryCompare(Router, "currentPath", "/books");
+        compare(win.pages.width, 320);
+        compare(win.pages.scale, 360 / 320);
+    }
+}
