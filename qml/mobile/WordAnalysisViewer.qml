@@ -171,6 +171,7 @@ Item {
 
             Flickable {
                 id: details
+                objectName: "wordDetails"
                 anchors.fill: parent
                 anchors.margins: 16
                 clip: true

@@ -186,4 +186,89 @@ TestCase {
         compare(win.pages.width, 320);
         compare(win.pages.scale, 360 / 320);
     }
+
+    // The phone's analysis at 360 by 640: the verse folds to a line, so that six lines of the
+    // word's analysis are in view; a swipe on the chips moves the chips, not the pages; another
+    // word starts at its "Word:" line.
+    function test_phoneAnalysisKeepsTheWordInView() {
+        TestServer.useSite("mobilesite");
+        TestServer.setRoute(TestServer.dictionaryPath(), 200, "[]");
+        Router.reset();
+        const win = createTemporaryObject(mainComponent, null, { width: 360, height: 640 });
+        waitForRendering(win.contentItem);
+        const page = () => win.pages.currentItem;
+        tryVerify(() => Router.currentPath === "/books" && shown(page(), "bookEntry").length > 0, 5000, "books");
+        mouseClick(one(shown(page(), "bookEntry").find(e => e.title === "Gita"), "entryHeader"));
+        tryVerify(() => shown(page(), "chapterCard").some(c => c.chapterText === "1"), 5000, "chapters");
+        mouseClick(shown(page(), "chapterCard").find(c => c.chapterText === "1"));
+        tryVerify(() => Router.currentPath === "/slokams" && shown(page(), "slokaCard").length > 0, 5000, "verses");
+        mouseClick(shown(page(), "slokaCard")[0]);
+        tryVerify(() => Router.currentPath === "/analysis" && !win.pages.busy
+                  && shown(page(), "wordChip").length > 1, 5000, "the analysis");
+        const screen = page();
+        waitForRendering(screen);
+
+        compare(shown(screen, "verseLine").length, 1); // folded to its first line
+        const details = one(screen, "wordDetails");
+        const inView = shown(screen, "attributeLine").filter(line => {
+            const r = rectIn(line, details);
+            return r.y >= -0.5 && r.y + r.h <= details.height + 0.5;
+        });
+        verify(inView.length >= 6, inView.length + " attribute lines in view");
+
+        const pages = one(screen, "analysisPages");
+        const strip = one(screen, "wordStrip");
+        mouseDrag(strip, strip.width - 10, strip.height / 2, -strip.width + 20, 0, Qt.LeftButton, Qt.NoModifier, 5);
+        wait(400);
+        compare(pages.currentIndex, 0, "a swipe on the chips turned the page");
+
+        details.contentY = details.contentHeight - details.height;
+        verify(details.contentY > 0);
+        mouseClick(shown(screen, "wordChip")[1]);
+        tryCompare(details, "contentY", 0);
+        verify(one(screen, "wordLink").visible);
+        TestServer.removeRoute(TestServer.dictionaryPath());
+    }
+
+    // The phone's title is whole from 320 up and at the larger text sizes: the screen's name
+    // gives way first.
+    function test_phoneTitleIsWhole_data() {
+        return [
+            { tag: "320", width: 320, scale: 1 },
+            { tag: "360 at 1.5", width: 360, scale: 1.5 },
+            { tag: "400 at 2", width: 400, scale: 2 },
+            { tag: "640 at 2", width: 640, scale: 2 },
+        ];
+    }
+    function test_phoneTitleIsWhole(data) {
+        TestServer.useSite("mobilesite");
+        Router.reset();
+        UIStateProvider.textScale = data.scale;
+        const win = createTemporaryObject(mainComponent, null, { width: data.width, height: 640 });
+        tryVerify(() => Router.currentPath === "/books" && !win.pages.busy && win.pages.currentItem, 5000);
+        const bar = win.pages.currentItem.header;
+        waitForRendering(bar);
+        verify(win.pages.width >= 320);
+        verify(!one(bar, "appBarTitle").truncated, "title cut at " + win.pages.width);
+        for (const action of shown(bar, "appBarAction"))
+            verify(!action.truncated && rectIn(action, bar).x + action.width <= bar.width + 0.5);
+    }
+
+    // The selected word's heading is read in white on its colour, in both themes (at least 4.5:1).
+    function test_selectedHeadingContrast_data() {
+        return [{ tag: "light", theme: "light" }, { tag: "dark", theme: "dark" }];
+    }
+    function test_selectedHeadingContrast(data) {
+        const before = UIStateProvider.theme;
+        UIStateProvider.theme = data.theme;
+        const luminance = c => {
+            const lin = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+        };
+        const a = luminance(Theme.selectionHeading);
+        const b = luminance(Theme.textOnAppBar);
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        verify(ratio >= 4.5, "contrast " + ratio.toFixed(2));
+        UIStateProvider.theme = before;
+    }
 }
