@@ -126,6 +126,12 @@ Page {
                 }
             }
         }
+        MetreLine {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            lines: screen._verseLines
+        }
         ToolButton {
             FocusRing {}
             objectName: "copyReference"
