@@ -127,6 +127,9 @@ Page {
             }
         }
         MetreLine {
+            id: metreLine
+            // Folds with the verse.
+            visible: verseTile.unfolded && metreLine.summary !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
