@@ -1,6 +1,7 @@
 #include "metre/metre_catalogue.h"
 #include "metre/metre_identifier.h"
 #include "metre/scansion.h"
+#include "metre/verse_text.h"
 #include "shell/scan_command.h"
 
 #include <QBuffer>
@@ -79,6 +80,9 @@ private slots:
         QTest::newRow("śloka, na-vipulā")
             << QStringLiteral("तपःस्वाध्यायनिरतं तपस्वी वाग्विदां वरम् ।#नारदं परिपप्रच्छ वाल्मीकिर्मुनिपुङ्गवम् ॥ १ ॥")
             << QStringLiteral("anuṣṭubh (śloka)") << QStringLiteral("quarter 1 na-vipulā");
+        QTest::newRow("śloka typed in IAST")
+            << QStringLiteral("dharmakṣetre kurukṣetre samavetā yuyutsavaḥ |\nmāmakāḥ pāṇḍavāś caiva kim akurvata sañjaya ||")
+            << QStringLiteral("anuṣṭubh (śloka)") << QStringLiteral("pathyā");
         QTest::newRow("upajāti")
             << QStringLiteral("वासांसि जीर्णानि यथा विहाय नवानि गृह्णाति नरोऽपराणि ।#तथा शरीराणि विहाय "
                               "जीर्णान्यन्यानि संयाति नवानि देही ॥ २२ ॥")
@@ -106,7 +110,7 @@ private slots:
         QFETCH(QString, verse);
         QFETCH(QString, metre);
         QFETCH(QString, detail);
-        const MetreResult result = MetreIdentifier::identify(verse);
+        const MetreResult result = MetreIdentifier::identify(VerseText::toDevanagari(verse));
         QCOMPARE(result.name, metre);
         QCOMPARE(result.detail, detail);
         QVERIFY(result.identified());

@@ -13,7 +13,7 @@ namespace {
 bool isLatin(const QString& script)
 {
     const ScriptScheme* scheme = ScriptScheme::find(script);
-    return scheme && scheme->route == ScriptScheme::Route::RuleFile;
+    return scheme && scheme->route == ScriptScheme::Route::Latin;
 }
 
 MetreResult identify(const QStringList& lines)
