@@ -107,8 +107,16 @@ Item {
                 }
                 // The chosen tab is scrolled into view.
                 function _showCurrent() {
-                    if (bar.contentItem && bar.currentIndex >= 0)
-                        (bar.contentItem as ListView).positionViewAtIndex(bar.currentIndex, ListView.Contain);
+                    const view = bar.contentItem as Flickable;
+                    const tab = bar.itemAt(bar.currentIndex);
+                    if (!view || !tab || view.contentWidth <= view.width)
+                        return;
+                    let x = view.contentX;
+                    if (tab.x < x)
+                        x = tab.x;
+                    else if (tab.x + tab.width > x + view.width)
+                        x = tab.x + tab.width - view.width;
+                    view.contentX = Math.max(view.originX, Math.min(x, view.originX + view.contentWidth - view.width));
                 }
                 onCurrentIndexChanged: Qt.callLater(bar._showCurrent)
                 onWidthChanged: Qt.callLater(bar._showCurrent)

@@ -2,28 +2,28 @@ import QtQuick
 
 // The underline of a link, drawn below the whole line of its text rather than through the marks
 // under the letters (the font's own underline crosses the dots of "ṛ" and "ṣ" in IAST and the
-// vowel signs below Devanagari letters). Put it inside the link's Text; it follows each line.
+// vowel signs below Devanagari letters). Put it inside the link's Text and name that Text as its label; it follows each line.
 Item {
     id: underline
 
-    required property Text text
+    required property Text label
 
     anchors.fill: parent
     Repeater {
-        model: underline.text.lineCount
+        model: underline.label.lineCount
         Rectangle {
             required property int index
-            readonly property real lineHeight: underline.text.contentHeight / Math.max(1, underline.text.lineCount)
-            readonly property real top: (underline.text.height - underline.text.contentHeight)
-                                        * (underline.text.verticalAlignment === Text.AlignVCenter ? 0.5
-                                           : underline.text.verticalAlignment === Text.AlignBottom ? 1 : 0)
-            x: underline.text.horizontalAlignment === Text.AlignHCenter
-               ? (underline.text.width - width) / 2
-               : underline.text.horizontalAlignment === Text.AlignRight ? underline.text.width - width : 0
-            y: top + (index + 1) * lineHeight - height
-            width: Math.min(underline.text.contentWidth, underline.text.width)
-            height: Math.max(1, Math.round(underline.text.font.pixelSize / 16))
-            color: underline.text.color
+            readonly property real lineHeight: underline.label.contentHeight / Math.max(1, underline.label.lineCount)
+            readonly property real textTop: (underline.label.height - underline.label.contentHeight)
+                                        * (underline.label.verticalAlignment === Text.AlignVCenter ? 0.5
+                                           : underline.label.verticalAlignment === Text.AlignBottom ? 1 : 0)
+            x: underline.label.horizontalAlignment === Text.AlignHCenter
+               ? (underline.label.width - width) / 2
+               : underline.label.horizontalAlignment === Text.AlignRight ? underline.label.width - width : 0
+            y: textTop + (index + 1) * lineHeight - height
+            width: Math.min(underline.label.contentWidth, underline.label.width)
+            height: Math.max(1, Math.round(underline.label.font.pixelSize / 16))
+            color: underline.label.color
         }
     }
 }

@@ -367,7 +367,7 @@ ColumnLayout {
                                 horizontalAlignment: Text.AlignHCenter
                                 // Underlined below the whole line, so that the marks under the
                                 // letters (the dots of IAST, the vowel signs of Devanagari) stay clear.
-                                LinkUnderline { text: headText }
+                                LinkUnderline { label: headText }
                             }
                             onClicked: saTable.openDictionary(cell.lookupWord)
                         }

@@ -218,7 +218,7 @@ Item {
                                 color: wordLink.down ? Theme.linkMobilePressed : Theme.linkMobile
                                 verticalAlignment: Text.AlignVCenter
                                 // Below the marks under the letters (IAST's dots, vowel signs).
-                                LinkUnderline { text: wordLinkText }
+                                LinkUnderline { label: wordLinkText }
                             }
                             onClicked: Router.push("/dictionary/" + encodeURIComponent(word))
                         }

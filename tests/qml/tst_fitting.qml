@@ -81,7 +81,7 @@ TestCase {
         CurrentLocation.currentPart = data.levels[1];
         CurrentLocation.currentSection = data.levels[2];
         CurrentLocation.currentChapter = data.levels[3];
-        const row = createTemporaryObject(captionsComponent, testCase, { width: 700 });
+        const row = createTemporaryObject(captionsComponent, testCase.parent, { width: 700 });
         row.display();
         waitForItemPolished(row);
         const phone = shown(row, "captionText");
@@ -90,7 +90,7 @@ TestCase {
             verify(!caption.truncated, "phone caption cut: " + caption.text);
 
         UIStateProvider.isLeftCollapsed = true;
-        const view = createTemporaryObject(workspaceComponent, testCase, { width: 1300, height: 700 });
+        const view = createTemporaryObject(workspaceComponent, testCase.parent, { width: 1300, height: 700 });
         waitForRendering(view);
         for (const caption of shown(view, "caption"))
             verify(!caption.truncated, "desktop caption cut: " + caption.text);
@@ -108,7 +108,7 @@ TestCase {
         CurrentLocation.currentSection = "null";
         CurrentLocation.currentChapter = "12";
         UIStateProvider.isLeftCollapsed = false; // the book panel open, as the reader starts
-        const view = createTemporaryObject(workspaceComponent, testCase, { width: data.width, height: 600 });
+        const view = createTemporaryObject(workspaceComponent, testCase.parent, { width: data.width, height: 600 });
         view.leftMenu.shownWidth = 0.2 * data.width;
         waitForRendering(view);
         wait(250); // the panel's width animation
@@ -139,7 +139,7 @@ TestCase {
             { "Word": "rAma", "DICT": "MW", "Meaning": "four" },
             { "Word": "rAma", "DICT": "Wilson", "Meaning": "five" },
         ]));
-        const tabs = createTemporaryObject(tabsComponent, testCase);
+        const tabs = createTemporaryObject(tabsComponent, testCase.parent);
         tabs.lookup.word = "राम";
         tabs.lookup.start();
         tryVerify(() => shown(tabs, "dictionaryTab4").length === 1, 5000, "entry tabs");
@@ -149,10 +149,10 @@ TestCase {
         const bar = one(tabs, "dictionaryTabBar");
         const strip = bar.parent;
         verify(strip.clip);
-        const long = one(tabs, "dictionaryTab1");
-        verify(long.width <= bar.tabWidthLimit);
-        verify(one(long, "tabLabel").truncated);
-        compare(long.ToolTip.text, longName);
+        const longTab = one(tabs, "dictionaryTab1");
+        verify(longTab.width <= bar.tabWidthLimit);
+        verify(one(longTab, "tabLabel").truncated);
+        compare(longTab.ToolTip.text, longName);
 
         for (const index of [4, 0, 3]) {
             tabs.currentIndex = index;
@@ -202,7 +202,11 @@ TestCase {
         tryVerify(() => shown(page(), "chapterCard").some(c => c.chapterText === "1"), 5000, "chapters");
         mouseClick(shown(page(), "chapterCard").find(c => c.chapterText === "1"));
         tryVerify(() => Router.currentPath === "/slokams" && shown(page(), "slokaCard").length > 0, 5000, "verses");
-        mouseClick(shown(page(), "slokaCard")[0]);
+        // The verse whose analysis has three words.
+        const card = shown(page(), "slokaCard").find(
+                       c => shown(c, "slokaLine").some(l => l.text === "samavetA yuyutsavaH"));
+        verify(card);
+        mouseClick(card);
         tryVerify(() => Router.currentPath === "/analysis" && !win.pages.busy
                   && shown(page(), "wordChip").length > 1, 5000, "the analysis");
         const screen = page();
