@@ -107,7 +107,7 @@ Item {
                 }
                 // The chosen tab is scrolled into view.
                 function _showCurrent() {
-                    const view = bar.contentItem as Flickable;
+                    const view = bar.contentItem;
                     const tab = bar.itemAt(bar.currentIndex);
                     if (!view || !tab || view.contentWidth <= view.width)
                         return;
@@ -120,6 +120,18 @@ Item {
                 }
                 onCurrentIndexChanged: Qt.callLater(bar._showCurrent)
                 onWidthChanged: Qt.callLater(bar._showCurrent)
+                // The chosen tab's label is bold, so the tabs' widths change after the choice.
+                Connections {
+                    target: bar.contentItem
+                    function onContentWidthChanged() { Qt.callLater(bar._showCurrent) }
+                }
+                // The bar scrolls the chosen tab into view itself (the style's highlight range
+                // leaves a tab at the end out of view).
+                Component.onCompleted: {
+                    const view = bar.contentItem;
+                    if (view && view.highlightRangeMode !== undefined)
+                        view.highlightRangeMode = ListView.NoHighlightRange;
+                }
 
                 SidewaysWheel {
                     flickable: bar.contentItem as Flickable

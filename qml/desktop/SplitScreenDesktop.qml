@@ -93,8 +93,11 @@ Page {
                     readonly property real gap: 12
                     readonly property real _iconsWidth: displayButton.width + searchButton.width
                     readonly property real _captionsWanted: Math.min(300, captionRow.implicitWidth)
-                    readonly property bool linksShown: width - _iconsWidth - linkRow.implicitWidth - _captionsWanted
-                                                       - appTitle.implicitWidth - 2 * gap >= 0
+                    // The links stay in the bar while the title can stand in its middle, whole,
+                    // beside the whole captions.
+                    readonly property bool linksShown: width - _iconsWidth - linkRow.implicitWidth - gap
+                                                       >= (width + appTitle.implicitWidth) / 2
+                                                       && (width - appTitle.implicitWidth) / 2 >= _captionsWanted + gap
                     // The left end of the buttons at the right.
                     readonly property real buttonsLeft: width - _iconsWidth - (linksShown ? linkRow.implicitWidth : moreButton.width)
                     readonly property real captionsWidth: Math.max(0, Math.min(_captionsWanted,

@@ -200,6 +200,8 @@ TestCase {
         tryVerify(() => Router.currentPath === "/books" && shown(page(), "bookEntry").length > 0, 5000, "books");
         mouseClick(one(shown(page(), "bookEntry").find(e => e.title === "Gita"), "entryHeader"));
         tryVerify(() => shown(page(), "chapterCard").some(c => c.chapterText === "1"), 5000, "chapters");
+        waitForItemPolished(page());
+        wait(300); // the entry's unfolding
         mouseClick(shown(page(), "chapterCard").find(c => c.chapterText === "1"));
         tryVerify(() => Router.currentPath === "/slokams" && shown(page(), "slokaCard").length > 0, 5000, "verses");
         // The verse whose analysis has three words.
