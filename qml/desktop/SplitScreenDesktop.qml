@@ -95,9 +95,13 @@ Page {
                     readonly property real _captionsWanted: Math.min(300, captionRow.implicitWidth)
                     // The links stay in the bar while the title can stand in its middle, whole,
                     // beside the whole captions.
-                    readonly property bool linksShown: width - _iconsWidth - linkRow.implicitWidth - gap
-                                                       >= (width + appTitle.implicitWidth) / 2
-                                                       && (width - appTitle.implicitWidth) / 2 >= _captionsWanted + gap
+                    // (Judged on the bar's width once the book panel's width animation has ended,
+                    // so that the buttons do not jump while it runs.)
+                    readonly property real _settledWidth: workspace.width
+                                                          - (leftMenu.collapsed ? 72 : 0.2 * leftMenu.windowWidth)
+                    readonly property bool linksShown: _settledWidth - _iconsWidth - linkRow.implicitWidth - gap
+                                                       >= (_settledWidth + appTitle.implicitWidth) / 2
+                                                       && (_settledWidth - appTitle.implicitWidth) / 2 >= _captionsWanted + gap
                     // The left end of the buttons at the right.
                     readonly property real buttonsLeft: width - _iconsWidth - (linksShown ? linkRow.implicitWidth : moreButton.width)
                     readonly property real captionsWidth: Math.max(0, Math.min(_captionsWanted,

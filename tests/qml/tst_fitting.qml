@@ -109,7 +109,6 @@ TestCase {
         CurrentLocation.currentChapter = "12";
         UIStateProvider.isLeftCollapsed = false; // the book panel open, as the reader starts
         const view = createTemporaryObject(workspaceComponent, testCase.parent, { width: data.width, height: 600 });
-        view.leftMenu.shownWidth = 0.2 * data.width;
         waitForRendering(view);
         wait(250); // the panel's width animation
         const bar = one(view, "appBar");
@@ -203,14 +202,18 @@ TestCase {
         waitForItemPolished(page());
         wait(300); // the entry's unfolding
         mouseClick(shown(page(), "chapterCard").find(c => c.chapterText === "1"));
-        tryVerify(() => Router.currentPath === "/slokams" && shown(page(), "slokaCard").length > 0, 5000, "verses");
+        tryVerify(() => Router.currentPath === "/slokams" && !win.pages.busy, 5000, "the verses screen");
+        waitForRendering(page()); // the screen loads its chapter after its first frame
+        tryVerify(() => !ShlokaProvider.isLoading && shown(page(), "slokaCard").length > 0, 5000, "verses");
+        waitForItemPolished(page());
         // The verse whose analysis has three words.
         const card = shown(page(), "slokaCard").find(
                        c => shown(c, "slokaLine").some(l => l.text === "samavetA yuyutsavaH"));
         verify(card);
         mouseClick(card);
         tryVerify(() => Router.currentPath === "/analysis" && !win.pages.busy
-                  && shown(page(), "wordChip").length > 1, 5000, "the analysis");
+                  && shown(page(), "wordChip").length > 1, 5000,
+                  "the analysis: " + Router.currentPath + " " + shown(page(), "wordChip").length);
         const screen = page();
         waitForRendering(screen);
 
