@@ -105,18 +105,25 @@ ToolBar {
                 }
                 onClicked: bar.trailingClicked()
             }
+            TextMetrics {
+                id: actionMetrics
+                font: actionLabel.font
+                text: bar.actionText
+            }
             Label {
                 id: actionLabel
                 objectName: "appBarAction"
-                // The screen's name gives way to the title: shown only when both fit whole.
+                // The screen's name gives way to the title: shown only when both fit whole. (It
+                // stays in the row, empty, so that the row's layout never loses it.)
                 readonly property real _room: column.width - Math.ceil(titleLabel.implicitWidth) - titleLabel.Layout.leftMargin
                                               - (leadingButton.visible ? 48 + 4 : 0)
                                               - (trailingLoader.visible ? trailingLoader.width + 4 : 0)
                                               - (displayButton.visible ? displayButton.implicitWidth + 4 : 0)
-                                              - (trailingButton.visible ? 48 + 4 : 0) - 4 - Layout.rightMargin
-                visible: bar.actionText !== "" && _room >= Math.ceil(implicitWidth)
-                Layout.rightMargin: 8
-                text: bar.actionText
+                                              - (trailingButton.visible ? 48 + 4 : 0) - 4 - 8
+                readonly property bool fits: _room >= Math.ceil(actionMetrics.advanceWidth)
+                visible: bar.actionText !== ""
+                Layout.rightMargin: fits ? 8 : 0
+                text: fits ? bar.actionText : ""
                 font.pixelSize: 20
                 font.bold: true
                 color: bar.actionColor
