@@ -9,6 +9,7 @@
 #include "search/search_query.h"
 #include "wait_for_result.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -226,6 +227,41 @@ private slots:
         QCOMPARE(summary(hits), QStringList({ "Gita/1/रामः", "Gita/1/रमः" }));
     }
 
+    // Verses keep the order in which they are first found; the words of a verse found apart are
+    // gathered under it; verses past the limit are left out and said to be.
+    void resultsAreOneRowPerVerse()
+    {
+        const auto hit = [](const char* verse, const char* word) {
+            SearchHit h;
+            h.book = QStringLiteral("B");
+            h.part = QStringLiteral("null");
+            h.section = QStringLiteral("null");
+            h.chapter = QStringLiteral("1");
+            h.slokano = QString::fromUtf8(verse);
+            h.word = QString::fromUtf8(word);
+            return h;
+        };
+        const QList<SearchHit> hits { hit("2", "a"), hit("1", "b"), hit("2", "c"), hit("3", "d"), hit("1", "e") };
+        SearchResultModel model;
+        QAbstractItemModelTester tester(&model);
+        const auto rows = [&] {
+            QStringList out;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                QStringList words;
+                for (const QVariant& word : model.data(model.index(row), SearchResultModel::WordsRole).toList())
+                    words << word.toMap().value(QStringLiteral("word")).toString();
+                out << model.data(model.index(row), SearchResultModel::SlokanoRole).toString() + u':' + words.join(u',');
+            }
+            return out;
+        };
+        QVERIFY(!model.setHits(hits));
+        QCOMPARE(rows(), QStringList({ "2:a,c", "1:b,e", "3:d" }));
+        QCOMPARE(model.data(model.index(0), SearchResultModel::HitCountRole).toInt(), 2);
+        QVERIFY(model.setHits(hits, 2));
+        QCOMPARE(rows(), QStringList({ "2:a,c", "1:b,e" }));
+        QVERIFY(!model.setHits(hits, 3));
+    }
+
     void aFileThatIsNoIndexFails()
     {
         const QString path = _dir.filePath(QStringLiteral("not-an-index.sqlite"));
@@ -319,8 +355,21 @@ private slots:
         const int requests = server.requestCount();
         search.search(QStringLiteral("raama"), true);
         QCOMPARE(search.message(), LibrarySearch::nothingFoundMessage);
+        // One row per verse, with every word found in it: three words in two verses.
         search.search(QStringLiteral("rAma"), true);
-        QCOMPARE(words(search.results()).size(), 3);
+        QCOMPARE(search.results()->rowCount(), 2);
+        const auto wordsOfRow = [&](int row) {
+            QStringList list;
+            for (const QVariant& word :
+                search.results()->data(search.results()->index(row), SearchResultModel::WordsRole).toList())
+                list << word.toMap().value(QStringLiteral("word")).toString();
+            return list;
+        };
+        QCOMPARE(wordsOfRow(0), QStringList({ "रामः", "रमः" }));
+        QCOMPARE(wordsOfRow(1), QStringList({ "रामेण" }));
+        QCOMPARE(search.results()->data(search.results()->index(0), SearchResultModel::PlaceRole).toString(),
+            QStringLiteral("Gita · 1.1"));
+        QVERIFY(!search.hasMore());
         search.search(QString(), false);
         QCOMPARE(words(search.results()), QStringList {});
         QCOMPARE(search.message(), QString());

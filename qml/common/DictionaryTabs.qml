@@ -68,6 +68,8 @@ Item {
             id: barBackground
             Layout.fillWidth: true
             implicitHeight: bar.implicitHeight + 8
+            // The tabs stay inside the view; those that do not fit are reached by scrolling.
+            clip: true
             readonly property color primary: Material.primary
             gradient: Gradient {
                 orientation: Gradient.Horizontal
@@ -86,6 +88,54 @@ Item {
                 currentIndex: swipe.currentIndex
                 background: Item {}
                 Material.accent: "transparent"
+                // A tab is at most this wide; a longer name is cut, and shown whole in a tool tip.
+                readonly property real tabWidthLimit: Math.max(120, width * 0.6)
+                // The labels: the dictionary's name, numbered when one dictionary gives more than
+                // one entry ("Name 1", "Name 2"), so that the tabs can be told apart.
+                readonly property var labels: {
+                    const names = tabs._entries.map(entry => entry.dict || "");
+                    const counts = {};
+                    for (const name of names)
+                        counts[name] = (counts[name] || 0) + 1;
+                    const seen = {};
+                    return names.map(name => {
+                        if (counts[name] < 2)
+                            return name;
+                        seen[name] = (seen[name] || 0) + 1;
+                        return (name + " " + seen[name]).trim();
+                    });
+                }
+                // The chosen tab is scrolled into view.
+                function _showCurrent() {
+                    const view = bar.contentItem;
+                    const tab = bar.itemAt(bar.currentIndex);
+                    if (!view || !tab || view.contentWidth <= view.width)
+                        return;
+                    let x = view.contentX;
+                    if (tab.x < x)
+                        x = tab.x;
+                    else if (tab.x + tab.width > x + view.width)
+                        x = tab.x + tab.width - view.width;
+                    view.contentX = Math.max(view.originX, Math.min(x, view.originX + view.contentWidth - view.width));
+                }
+                onCurrentIndexChanged: Qt.callLater(bar._showCurrent)
+                onWidthChanged: Qt.callLater(bar._showCurrent)
+                // The chosen tab's label is bold, so the tabs' widths change after the choice.
+                Connections {
+                    target: bar.contentItem
+                    function onContentWidthChanged() { Qt.callLater(bar._showCurrent) }
+                }
+                // The bar scrolls the chosen tab into view itself (the style's highlight range
+                // leaves a tab at the end out of view).
+                Component.onCompleted: {
+                    const view = bar.contentItem;
+                    if (view && view.highlightRangeMode !== undefined)
+                        view.highlightRangeMode = ListView.NoHighlightRange;
+                }
+
+                SidewaysWheel {
+                    flickable: bar.contentItem as Flickable
+                }
 
                 Repeater {
                     model: tabs._entries
@@ -101,10 +151,14 @@ Item {
                         required property var modelData
                         required property int index
                         objectName: "dictionaryTab" + index
-                        text: modelData.dict
-                        width: implicitWidth
+                        text: bar.labels[index] ?? ""
+                        width: Math.min(implicitWidth, bar.tabWidthLimit)
                         padding: 12
+                        ToolTip.visible: (hovered || pressed) && tabLabel.truncated
+                        ToolTip.text: text
+                        ToolTip.delay: 500
                         contentItem: Label {
+                            id: tabLabel
                             objectName: "tabLabel"
                             text: tabButton.text
                             textFormat: Text.PlainText
@@ -113,6 +167,8 @@ Item {
                             font.bold: tabButton.checked
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
                         }
                         background: Rectangle {
                             anchors.fill: parent

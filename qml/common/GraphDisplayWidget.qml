@@ -165,7 +165,8 @@ Item {
         anchors.margins: 4
         visible: graphArea.hasGraph
         contentItem: IconGlyph { kind: "download"; color: Theme.iconMuted }
-        ToolTip.visible: hovered
+        // Not over the dialog the button opens.
+        ToolTip.visible: hovered && !saveDialog.visible && !replaceDialog.visible
         ToolTip.text: "Save graph as SVG"
         onClicked: graphArea.openSaveDialog()
     }
@@ -188,6 +189,7 @@ Item {
         currentFolder: graphExporter.saveFolder()
         onAccepted: graphArea.saveChosen(selectedFile, currentFolder)
     }
+    DialogDim { shown: saveDialog.visible }
     Dialog {
         id: replaceDialog
         objectName: "graphReplaceDialog"

@@ -15,7 +15,8 @@ Pane {
     // isLeftCollapsed is written without an announcement, so the panel keeps its own copy and
     // refreshes it after every announcement of the UI state and after its own writes.
     property bool collapsed: false
-    readonly property real windowWidth: Window.window ? Window.window.width : 1280
+    // The window's width in the pages' units (the pages are drawn at the text size).
+    readonly property real windowWidth: Window.window ? Window.window.width / UIStateProvider.textScale : 1280
     readonly property alias treeModel: tree
 
     function refresh() { collapsed = UIStateProvider.isLeftCollapsed; }
@@ -65,7 +66,12 @@ Pane {
         function onChanged() { panel.refresh() }
     }
 
-    BookTreeModel { id: tree }
+    // The entries unfolded here are those the phone's book list had unfolded, and the other way.
+    BookTreeModel {
+        id: tree
+        Component.onCompleted: unfoldedKeys = PlaceKeeper.unfoldedKeys
+        onUnfoldedKeysChanged: PlaceKeeper.unfoldedKeys = unfoldedKeys
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -60,6 +60,7 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
     _unavailable = false;
     _message.clear();
     _results.setHits({});
+    _hasMore = false;
     emit changed();
 
     QPointer<LibrarySearch> self(this);
@@ -99,18 +100,24 @@ void LibrarySearch::_run()
 {
     QString message;
     QList<SearchHit> hits;
+    bool wordsLeftOut = false;
     if (_unavailable) {
         message = unavailableMessage;
     } else if (_index) {
         try {
-            hits = _index->search(_query, _byStem, resultLimit);
+            // One word more than are kept tells whether more were found.
+            hits = _index->search(_query, _byStem, wordLimit + 1);
+            if (hits.size() > wordLimit) {
+                wordsLeftOut = true;
+                hits.resize(wordLimit);
+            }
             if (hits.isEmpty() && !SearchQuery(_query, _byStem).isEmpty())
                 message = nothingFoundMessage;
         } catch (const ContentError& error) {
             message = QStringLiteral("Error: ") + error.text();
         }
     }
-    _results.setHits(std::move(hits));
+    _hasMore = _results.setHits(std::move(hits), verseLimit) || wordsLeftOut;
     _message = message;
     emit changed();
 }

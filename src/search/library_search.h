@@ -21,6 +21,7 @@ class LibrarySearch : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(SearchResultModel* results READ results CONSTANT)
 
 public:
@@ -36,6 +37,9 @@ public:
     // What the view shows instead of results: unavailableMessage, "Error: " and a failure, or
     // nothingFoundMessage; "" otherwise (also for an empty query).
     const QString& message() const { return _message; }
+    // More verses match than the results show (at most verseLimit verses, from at most
+    // wordLimit words found).
+    bool hasMore() const { return _hasMore; }
     SearchResultModel* results() { return &_results; }
 
     // Finds the index now (for a view that opens its search field).
@@ -48,7 +52,8 @@ public:
 
     static const QString unavailableMessage;
     static const QString nothingFoundMessage;
-    static constexpr int resultLimit = 100;
+    static constexpr int verseLimit = 100;
+    static constexpr int wordLimit = 1000;
 
 signals:
     void changed();
@@ -67,5 +72,6 @@ private:
     QString _query;
     bool _byStem = false;
     QString _message;
+    bool _hasMore = false;
     SearchResultModel _results;
 };

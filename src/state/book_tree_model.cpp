@@ -269,6 +269,31 @@ void BookTreeModel::toggle(int row)
     }
     emit dataChanged(index, index, { ExpandedRole });
     emit countChanged();
+    emit unfoldedKeysChanged();
+}
+
+QStringList BookTreeModel::unfoldedKeys() const
+{
+    QStringList keys(_expanded.begin(), _expanded.end());
+    keys.sort();
+    return keys;
+}
+
+void BookTreeModel::setUnfoldedKeys(const QStringList& keys)
+{
+    QSet<QString> wanted(keys.begin(), keys.end());
+    if (wanted == _expanded)
+        return;
+    const int before = rowCount();
+    beginResetModel();
+    _expanded = std::move(wanted);
+    _rows.clear();
+    for (const auto& node : _tree)
+        _appendVisible(node.get(), _rows);
+    endResetModel();
+    if (rowCount() != before)
+        emit countChanged();
+    emit unfoldedKeysChanged();
 }
 
 QVariantMap BookTreeModel::locationOf(int row) const

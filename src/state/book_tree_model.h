@@ -25,6 +25,11 @@ class BookTreeModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The keys of the unfolded entries, so that another view of the library can show the same
+    // ones unfolded. A key is the path of the entry's names from its book down:
+    // "/<kind>:<length of name>:<name>#<how many earlier siblings of that kind have the name>" per
+    // level, kind "book", "part" or "section". Keys of entries not in the tree (yet) are kept.
+    Q_PROPERTY(QStringList unfoldedKeys READ unfoldedKeys WRITE setUnfoldedKeys NOTIFY unfoldedKeysChanged)
 
 public:
     enum Role {
@@ -57,8 +62,12 @@ public:
     // book; "" for levels below the entry); an empty map for a row out of range.
     Q_INVOKABLE QVariantMap locationOf(int row) const;
 
+    QStringList unfoldedKeys() const;
+    void setUnfoldedKeys(const QStringList& keys);
+
 signals:
     void countChanged();
+    void unfoldedKeysChanged();
 
 private:
     struct Node {

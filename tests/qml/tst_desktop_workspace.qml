@@ -164,9 +164,10 @@ TestCase {
         // The first tab is marked as selected before any tab is tapped.
         compare(bar.itemAt(0).checked, true);
         compare(bar.itemAt(1).checked, false);
-        compare(bar.itemAt(0).text, "Apte");
+        // Two entries of one dictionary are told apart by their number.
+        compare(bar.itemAt(0).text, "Apte 1");
         compare(bar.itemAt(1).text, "MW");
-        compare(bar.itemAt(2).text, "Apte");
+        compare(bar.itemAt(2).text, "Apte 2");
         compare(overlayItem("entryWord").text, "r&ma"); // decoded on the page
 
         mouseClick(bar.itemAt(1));

@@ -127,6 +127,9 @@ TestCase {
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
         TestServer.setRoute(dictionaryPath, 200, twoEntries);
         Router.reset();
+        // Each test starts with the library folded (the unfolded entries outlive a window).
+        PlaceKeeper.unfoldedKeys = [];
+        PlaceKeeper.analysisPage = 0;
         window = createTemporaryObject(mainComponent, null);
         verify(window);
         waitForRendering(window.contentItem);
