@@ -2,9 +2,14 @@
 
 #include "api_client.h"
 #include "content_error.h"
+#include "lexicon/dictionary_shelf.h"
+#include "lexicon/lexicon_lookup.h"
 #include "sqlite_dictionary.h"
 
+#include <QCoroFuture>
+#include <QDebug>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 const QString DictionarySource::noDictionaryMessage = QStringLiteral("No dictionary is set up for this reader.");
@@ -13,8 +18,7 @@ DictionarySource::DictionarySource(ApiClient* client)
     : _client(client)
 {
     const QString setting = client->settings().dictionaryBase;
-    if (!setting.isEmpty() && !isServiceAddress(setting))
-        _offline = std::make_unique<SqliteDictionary>(setting);
+    _offline = !setting.isEmpty() && !isServiceAddress(setting);
 }
 
 DictionarySource::~DictionarySource() = default;
@@ -42,7 +46,7 @@ bool DictionarySource::_isAnswerFailure(const QString& text)
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
     if (_offline)
-        co_return _offline->lookup(word);
+        co_return co_await _askOffline(std::move(word));
     if (_client->settings().dictionaryBase.isEmpty())
         throw ContentError::exception(noDictionaryMessage);
     co_return co_await _askService(std::move(word));
@@ -69,4 +73,43 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
     for (const JsonValue& element : *elements)
         entries << DictionaryEntry::fromJson(element);
     co_return entries;
+}
+
+QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
+{
+    std::shared_ptr<LexiconLookup> lexicon;
+    if (DictionaryShelf::instance().isOpen()) {
+        lexicon = DictionaryShelf::instance().lookup();
+    } else {
+        if (!_lexicon) // fails (naming it) when the setting's file or folder is not there
+            _lexicon = std::make_shared<LexiconLookup>(SqliteDictionary::dictionaryFiles(_client->settings().dictionaryBase));
+        lexicon = _lexicon;
+    }
+    struct Outcome {
+        LexiconLookup::Answer answer;
+        std::optional<QString> failure;
+    };
+    const Outcome outcome = co_await QtConcurrent::run([lexicon, word] {
+        Outcome result;
+        try {
+            result.answer = lexicon->lookup(word);
+        } catch (const ContentError& error) {
+            result.failure = error.text();
+        }
+        return result;
+    });
+    if (outcome.failure)
+        throw ContentError::exception(outcome.failure->mid(outcome.failure->startsWith(QLatin1String("Exception: ")) ? 11 : 0));
+    // A file that cannot be read is left out; when none can, the lookup fails naming the first.
+    const LexiconLookup::Answer& answer = outcome.answer;
+    if (!answer.notices.isEmpty() && answer.notices.size() >= lexicon->files().size())
+        throw ContentError::exception(answer.notices.first());
+    static QStringList told;
+    for (const QString& notice : answer.notices) {
+        if (!told.contains(notice)) {
+            told << notice;
+            qWarning().noquote() << QStringLiteral("⚠️ %1 It is left out; the other dictionaries answer.").arg(notice);
+        }
+    }
+    co_return answer.entries;
 }

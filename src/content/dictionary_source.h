@@ -7,11 +7,13 @@
 #include <memory>
 
 class ApiClient;
-class SqliteDictionary;
+class LexiconLookup;
 
 // Where dictionary entries come from, chosen by the dictionary setting (ApiClient::settings()):
 // - an http(s) address: the dictionary service, through the client;
-// - any other text: an SQLite dictionary file or a folder of them (SqliteDictionary);
+// - any other text: an SQLite dictionary file or a folder of them, looked up tolerantly off the
+//   interface thread (LexiconLookup); when the dictionary shelf is open (the application), the
+//   shelf's dictionaries that are on answer instead, the setting's own among them;
 // - empty: no dictionary; every lookup fails with noDictionaryMessage.
 // Either way the answer is a list of entries in the service's order and form.
 class DictionarySource {
@@ -35,5 +37,7 @@ private:
     static bool _isAnswerFailure(const QString& text);
 
     ApiClient* _client;
-    std::unique_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
+    QCoro::Task<QList<DictionaryEntry>> _askOffline(QString word);
+    bool _offline = false; // the setting names a file or folder
+    std::shared_ptr<LexiconLookup> _lexicon; // the setting's files, made at the first lookup
 };

@@ -1,3 +1,5 @@
+#include "lexicon/dictionary_shelf.h"
+#include "lexicon/import_command.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/font_database_warmup.h"
@@ -78,6 +80,11 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(deployment.helpText), stdout);
         return 0;
     }
+    // Importing a dictionary needs no window.
+    if (hasArgument(argc, argv, { "--import-dictionary" })) {
+        QCoreApplication importApp(argc, argv);
+        return ImportCommand::run(QCoreApplication::arguments());
+    }
     // A dictionary lookup prints its answer and needs no window.
     if (hasArgument(argc, argv, { "--lookup" })) {
         QCoreApplication lookupApp(argc, argv);
@@ -125,6 +132,7 @@ int main(int argc, char* argv[])
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
+    DictionaryShelf::instance().openFor(content.dictionaryBase);
     registry.bootstrap();
     if (!deployment.script.isNull())
         registry.uiState()->startInScript(deployment.script); // for this run; the stored choice stays
