@@ -89,7 +89,9 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
         LexiconLookup::Answer answer;
         std::optional<QString> failure;
     };
-    const Outcome outcome = co_await QtConcurrent::run([lexicon, word] {
+    // The future is made before it is awaited: GCC 12 destroys a lambda's captures twice when the
+    // lambda is a temporary inside a co_await expression.
+    QFuture<Outcome> running = QtConcurrent::run([lexicon, word] {
         Outcome result;
         try {
             result.answer = lexicon->lookup(word);
@@ -98,6 +100,7 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
         }
         return result;
     });
+    const Outcome outcome = co_await running;
     if (outcome.failure)
         throw ContentError::exception(outcome.failure->mid(outcome.failure->startsWith(QLatin1String("Exception: ")) ? 11 : 0));
     // A file that cannot be read is left out; when none can, the lookup fails naming the first.

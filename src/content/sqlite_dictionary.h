@@ -10,7 +10,7 @@
 #include <vector>
 
 // Offline dictionaries: one SQLite file, or a folder of *.sqlite files (one per dictionary), as
-// tools/build_dictionary.py writes them. Files are opened read-only at the first lookup and kept
+// the reader's importer (DictionaryImporter) writes them. Files are opened read-only at the first lookup and kept
 // open; nothing is ever written to them.
 //
 // A file holds the table entries (key, word, dict, meaning), indexed by key, and may hold the
@@ -34,7 +34,8 @@ public:
 
     QList<DictionaryEntry> lookup(const QString& word);
 
-    // Unicode NFC without ZWNJ (U+200C) and ZWJ (U+200D), trimmed: how keys are stored and compared.
+    // How keys are stored and compared (HeadwordKey::key): Unicode NFC without ZWNJ (U+200C) and
+    // ZWJ (U+200D), trimmed, and a word in Latin letters read into Devanagari.
     static QString normalisedKey(const QString& word);
 
     // The files a path stands for: itself, or the *.sqlite files of a folder in name order.

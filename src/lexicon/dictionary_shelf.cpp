@@ -189,7 +189,8 @@ QCoro::Task<> DictionaryShelf::_readDetails(std::vector<Row> rows)
 {
     QPointer<DictionaryShelf> self(this);
     const int generation = ++_generation;
-    const std::vector<Row> details = co_await QtConcurrent::run([rows]() mutable {
+    // Made before it is awaited (GCC 12 destroys a temporary lambda's captures twice there).
+    QFuture<std::vector<Row>> reading = QtConcurrent::run([rows]() mutable {
         for (Row& row : rows) {
             try {
                 LexiconFile file(row.path);
@@ -205,6 +206,7 @@ QCoro::Task<> DictionaryShelf::_readDetails(std::vector<Row> rows)
         }
         return rows;
     });
+    const std::vector<Row> details = co_await reading;
     if (!self || generation != _generation)
         co_return;
     for (const Row& detail : details) {
@@ -359,7 +361,7 @@ QCoro::Task<> DictionaryShelf::_import(QStringList files)
         QString message;
         DictionaryImporter::Report report;
     };
-    const Outcome outcome = co_await QtConcurrent::run([options, cancel, self]() {
+    QFuture<Outcome> importing = QtConcurrent::run([options, cancel, self]() {
         Outcome result;
         double shown = 0;
         try {
@@ -389,6 +391,7 @@ QCoro::Task<> DictionaryShelf::_import(QStringList files)
         }
         return result;
     });
+    const Outcome outcome = co_await importing;
     if (!self)
         co_return;
     _importing = false;

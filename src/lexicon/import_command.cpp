@@ -81,9 +81,11 @@ int ImportCommand::run(const QStringList& args)
         if (install)
             DictionaryShelf::appendToStore(options.output);
         print(stdout, report.summary() + u'\n');
-        print(stdout,
-            (install ? QStringLiteral("Installed as %1 in %2\n") : QStringLiteral("Written: %2\n"))
-                .arg(report.names.join(QLatin1String(", ")), QDir::toNativeSeparators(options.output)));
+        if (install)
+            print(stdout, QStringLiteral("Installed as %1 in %2\n")
+                              .arg(report.names.join(QLatin1String(", ")), QDir::toNativeSeparators(options.output)));
+        else
+            print(stdout, QStringLiteral("Written: %1\n").arg(QDir::toNativeSeparators(options.output)));
         return 0;
     } catch (const ContentError& error) {
         QString text = error.text();

@@ -27,8 +27,6 @@ int stopWhenLate(void* timer)
     return static_cast<QElapsedTimer*>(timer)->elapsed() > queryLimitMs ? 1 : 0;
 }
 
-thread_local QElapsedTimer queryTimer;
-
 void bindText(sqlite3_stmt* statement, int column, const QByteArray& utf8)
 {
     sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -55,8 +53,8 @@ LexiconFile::LexiconFile(const QString& path)
             _fail(opened);
         sqlite3_db_config(_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_progress_handler(_db, 10000, stopWhenLate, &queryTimer);
-        queryTimer.start();
+        sqlite3_progress_handler(_db, 10000, stopWhenLate, &_timer);
+        _timer.start();
         sqlite3_stmt* tables = _prepare("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')");
         bool hasEntries = false;
         bool hasForms = false;
@@ -132,7 +130,7 @@ void LexiconFile::_fail(int code)
 
 void LexiconFile::appendEntries(const QString& key, QList<DictionaryEntry>& result)
 {
-    queryTimer.start();
+    _timer.start();
     StatementReset reset { _entries };
     bindText(_entries, 1, key.toUtf8());
     int step = SQLITE_ROW;
@@ -146,7 +144,7 @@ void LexiconFile::_column(sqlite3_stmt* statement, const QString& value, QString
 {
     if (!statement)
         return;
-    queryTimer.start();
+    _timer.start();
     StatementReset reset { statement };
     bindText(statement, 1, value.toUtf8());
     int step = SQLITE_ROW;
@@ -173,7 +171,7 @@ QStringList LexiconFile::keysWithPrefix(const QString& prefix, int limit)
     QStringList keys;
     if (prefix.isEmpty())
         return keys;
-    queryTimer.start();
+    _timer.start();
     StatementReset reset { _prefix };
     bindText(_prefix, 1, prefix.toUtf8());
     bindText(_prefix, 2, (prefix + QChar(0xFFFF)).toUtf8());
@@ -188,7 +186,7 @@ QStringList LexiconFile::keysWithPrefix(const QString& prefix, int limit)
 
 QString LexiconFile::wordOf(const QString& key)
 {
-    queryTimer.start();
+    _timer.start();
     StatementReset reset { _word };
     bindText(_word, 1, key.toUtf8());
     return sqlite3_step(_word) == SQLITE_ROW ? columnText(_word, 0) : QString();
@@ -200,7 +198,7 @@ QString LexiconFile::about(const QString& name)
         return QString();
     sqlite3_stmt* statement = _prepare("SELECT value FROM about WHERE name = ?1 LIMIT 1");
     bindText(statement, 1, name.toUtf8());
-    queryTimer.start();
+    _timer.start();
     const QString value = sqlite3_step(statement) == SQLITE_ROW ? columnText(statement, 0).left(4096) : QString();
     sqlite3_finalize(statement);
     return value;
@@ -212,7 +210,7 @@ qint64 LexiconFile::entryCount()
     if (!stored.isEmpty())
         return stored.toLongLong();
     sqlite3_stmt* statement = _prepare("SELECT count(*) FROM entries");
-    queryTimer.start();
+    _timer.start();
     const qint64 count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
     sqlite3_finalize(statement);
     return count;
@@ -224,7 +222,7 @@ QStringList LexiconFile::dictionaryNames()
     if (!stored.isEmpty())
         return { stored };
     sqlite3_stmt* statement = _prepare("SELECT dict FROM entries GROUP BY dict ORDER BY min(rowid) LIMIT 8");
-    queryTimer.start();
+    _timer.start();
     QStringList names;
     while (sqlite3_step(statement) == SQLITE_ROW)
         names << columnText(statement, 0).left(200);

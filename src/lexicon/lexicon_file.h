@@ -2,6 +2,7 @@
 
 #include "dictionary_entry.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,4 +55,5 @@ private:
     sqlite3_stmt* _prefix = nullptr;
     sqlite3_stmt* _word = nullptr;
     bool _hasAbout = false;
+    QElapsedTimer _timer; // since the current query began (the progress handler stops it when late)
 };

@@ -152,7 +152,8 @@ QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
         const QList<DictionaryEntry> entries = *result.entries;
         const std::shared_ptr<LexiconLookup> lexicon
             = entries.isEmpty() && DictionaryShelf::instance().isOpen() ? DictionaryShelf::instance().lookup() : nullptr;
-        std::tie(maps, suggestions) = co_await QtConcurrent::run([entries, lexicon, word] {
+        // Made before it is awaited (GCC 12 destroys a temporary lambda's captures twice there).
+        QFuture<std::pair<QVariantList, QStringList>> formatting = QtConcurrent::run([entries, lexicon, word] {
             QVariantList made;
             made.reserve(entries.size());
             for (const DictionaryEntry& entry : entries)
@@ -166,6 +167,7 @@ QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
             }
             return std::make_pair(made, near);
         });
+        std::tie(maps, suggestions) = co_await formatting;
         if (!self || self->_closed || self->_generation != generation)
             co_return;
     }
