@@ -95,6 +95,7 @@ int main(int argc, char* argv[])
     const QString source = dir.filePath("lexicon.babylon");
     generate(source, entries);
     std::printf("source: %d entries, %.1f MB\n", entries, QFileInfo(source).size() / 1e6);
+    std::fflush(stdout);
 
     // The floor first: the file is then in the page cache for both.
     const double floor = readFloorSeconds(source);
@@ -128,8 +129,8 @@ int main(int argc, char* argv[])
     int suggested = 0;
     for (int round = 0; round < 200; ++round) {
         const quint32 n = 1000 + random.bounded(quint32(entries));
-        // A word one letter off a headword: no step finds it; "Did you mean" answers.
-        const QString missing = word(n) + QStringLiteral("kṣ");
+        // A word one letter longer than a headword: no step finds it; "Did you mean" answers.
+        const QString missing = word(n) + QStringLiteral("ka");
         timer.restart();
         const LexiconLookup::Answer miss = lookup.lookup(missing);
         everyStep.push_back(timer.nsecsElapsed() / 1e6);

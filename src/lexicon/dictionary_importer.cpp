@@ -179,16 +179,11 @@ public:
             _names << dict;
         ++_report.imported;
         for (const QString& alternate : alternates)
-            form(alternate, headword);
+            _form(HeadwordKey::key(alternate, _options.scheme), key);
     }
     void form(const QString& form, const QString& headword) override
     {
-        const QString formKey = HeadwordKey::key(form, _options.scheme);
-        const QString headwordKey = HeadwordKey::key(headword, _options.scheme);
-        if (formKey.isEmpty() || headwordKey.isEmpty() || formKey == headwordKey)
-            return;
-        _db.form(formKey, headwordKey);
-        ++_report.forms;
+        _form(HeadwordKey::key(form, _options.scheme), HeadwordKey::key(headword, _options.scheme));
     }
     void skip(const QString& where, const QString& reason) override
     {
@@ -230,6 +225,14 @@ public:
     }
 
 private:
+    void _form(const QString& formKey, const QString& headwordKey)
+    {
+        if (formKey.isEmpty() || headwordKey.isEmpty() || formKey == headwordKey)
+            return;
+        _db.form(formKey, headwordKey);
+        ++_report.forms;
+    }
+
     Database& _db;
     DictionaryImporter::Report& _report;
     const DictionaryImporter::Options& _options;
