@@ -1,20 +1,10 @@
 #include "headword_key.h"
 
-#include <memory>
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
+#include "script/transliteration_engine.h"
+
+#include <algorithm>
 
 namespace {
-
-icu::UnicodeString toIcu(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
 
 bool isConsonant(char16_t c) { return c >= 0x0915 && c <= 0x0939; }
 bool isClassNasal(char16_t c) { return c == 0x0919 || c == 0x091E || c == 0x0923 || c == 0x0928 || c == 0x092E; }
@@ -29,112 +19,12 @@ QString clean(const QString& text)
     return out.normalized(QString::NormalizationForm_C).trimmed();
 }
 
-// ICU's own reading of Latin into Devanagari (ISO 15919 and IAST letters), one per thread.
-QString icuLatinToDevanagari(const QString& text)
-{
-    thread_local std::unique_ptr<icu::Transliterator> transliterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> made(
-            icu::Transliterator::createInstance("Latin-Devanagari", UTRANS_FORWARD, status));
-        if (U_FAILURE(status))
-            made.reset();
-        return made;
-    }();
-    if (!transliterator)
-        return text;
-    icu::UnicodeString converted = toIcu(text);
-    transliterator->transliterate(converted);
-    return fromIcu(converted);
-}
-
-// Harvard-Kyoto, SLP1 and ITRANS letters read into IAST, longest first, so that one reading serves them.
-QString schemeToIast(const QString& text, const QString& scheme)
-{
-    struct Pair {
-        const char* from;
-        const char16_t* to;
-    };
-    static const Pair hk[] = { { "lRR", u"ḹ" }, { "lR", u"ḷ" }, { "RR", u"ṝ" }, { "R", u"ṛ" }, { "A", u"ā" },
-        { "I", u"ī" }, { "U", u"ū" }, { "M", u"ṃ" }, { "H", u"ḥ" }, { "G", u"ṅ" }, { "J", u"ñ" }, { "T", u"ṭ" },
-        { "D", u"ḍ" }, { "N", u"ṇ" }, { "z", u"ś" }, { "S", u"ṣ" } };
-    static const Pair slp1[] = { { "A", u"ā" }, { "I", u"ī" }, { "U", u"ū" }, { "f", u"ṛ" }, { "F", u"ṝ" },
-        { "x", u"ḷ" }, { "X", u"ḹ" }, { "E", u"ai" }, { "O", u"au" }, { "M", u"ṃ" }, { "H", u"ḥ" }, { "K", u"kh" },
-        { "G", u"gh" }, { "N", u"ṅ" }, { "C", u"ch" }, { "J", u"jh" }, { "Y", u"ñ" }, { "w", u"ṭ" }, { "W", u"ṭh" },
-        { "q", u"ḍ" }, { "Q", u"ḍh" }, { "R", u"ṇ" }, { "T", u"th" }, { "D", u"dh" }, { "P", u"ph" }, { "B", u"bh" },
-        { "S", u"ś" }, { "z", u"ṣ" } };
-    static const Pair itrans[] = { { "RRi", u"ṛ" }, { "RRI", u"ṝ" }, { "LLi", u"ḷ" }, { "R^i", u"ṛ" }, { "aa", u"ā" },
-        { "ii", u"ī" }, { "uu", u"ū" }, { "ee", u"ī" }, { "oo", u"ū" }, { "A", u"ā" }, { "I", u"ī" }, { "U", u"ū" },
-        { "M", u"ṃ" }, { ".n", u"ṃ" }, { "H", u"ḥ" }, { "~N", u"ṅ" }, { "N^", u"ṅ" }, { "~n", u"ñ" }, { "JN", u"ñ" },
-        { "chh", u"ch" }, { "Ch", u"ch" }, { "ch", u"c" }, { "Th", u"ṭh" }, { "T", u"ṭ" }, { "Dh", u"ḍh" }, { "D", u"ḍ" },
-        { "N", u"ṇ" }, { "sh", u"ś" }, { "Sh", u"ṣ" }, { "shh", u"ṣ" }, { "x", u"kṣ" }, { "GY", u"jñ" } };
-    const Pair* table = nullptr;
-    size_t count = 0;
-    if (scheme == QLatin1String("hk")) {
-        table = hk;
-        count = std::size(hk);
-    } else if (scheme == QLatin1String("slp1")) {
-        table = slp1;
-        count = std::size(slp1);
-    } else if (scheme == QLatin1String("itrans")) {
-        table = itrans;
-        count = std::size(itrans);
-    } else {
-        return text.toLower();
-    }
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size();) {
-        const Pair* best = nullptr;
-        qsizetype bestLength = 0;
-        for (size_t p = 0; p < count; ++p) {
-            const qsizetype length = qsizetype(qstrlen(table[p].from));
-            if (length > bestLength && QStringView(text).sliced(i).startsWith(QLatin1String(table[p].from))) {
-                best = &table[p];
-                bestLength = length;
-            }
-        }
-        if (best) {
-            out += QString::fromUtf16(best->to);
-            i += bestLength;
-        } else {
-            out += text[i].toLower();
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The scheme a Latin word is most likely written in.
-QString recognise(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7f)
-            return QStringLiteral("iast"); // diacritics: IAST or ISO 15919
-    }
-    bool upperInside = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isUpper() && (i > 0 || (text.size() > 1 && text[1].isUpper())))
-            upperInside = true;
-    }
-    if (!upperInside)
-        return QStringLiteral("iast"); // lower-case ASCII reads the same in every scheme
-    if (text.contains(QLatin1String("aa")) || text.contains(QLatin1String("ii")) || text.contains(QLatin1String("sh"))
-        || text.contains(u'^') || text.contains(u'~'))
-        return QStringLiteral("itrans");
-    for (const QChar c : text) {
-        if (c == u'f' || c == u'F' || c == u'q' || c == u'Q' || c == u'w' || c == u'W' || c == u'x' || c == u'E'
-            || c == u'O' || c == u'Y')
-            return QStringLiteral("slp1");
-    }
-    return QStringLiteral("hk");
-}
-
 } // namespace
 
 const QStringList& HeadwordKey::schemes()
 {
     static const QStringList all { QStringLiteral("iast"), QStringLiteral("iso15919"), QStringLiteral("hk"),
-        QStringLiteral("slp1"), QStringLiteral("itrans") };
+        QStringLiteral("slp1"), QStringLiteral("itrans"), QStringLiteral("velthuis") };
     return all;
 }
 
@@ -153,24 +43,16 @@ bool HeadwordKey::isLatin(const QString& text)
 
 QString HeadwordKey::toDevanagari(const QString& text, const QString& scheme)
 {
-    const QString from = scheme.isEmpty() || scheme == QLatin1String("auto") ? recognise(text) : scheme.toLower();
-    if (from == QLatin1String("iso15919") || from == QLatin1String("iso"))
-        return icuLatinToDevanagari(text.normalized(QString::NormalizationForm_C)).normalized(QString::NormalizationForm_C);
-    QString iast = schemeToIast(text.normalized(QString::NormalizationForm_C), from);
-    // ICU reads ISO 15919, where vocalic r and l carry a ring below (ṛ is a flapped consonant there)
-    // and anusvara a dot above.
-    iast.replace(QString::fromUtf8("ṝ"), QString::fromUtf8("r\u0325\u0304"))
-        .replace(QString::fromUtf8("ṛ"), QString::fromUtf8("r\u0325"))
-        .replace(QString::fromUtf8("ḹ"), QString::fromUtf8("l\u0325\u0304"))
-        .replace(QString::fromUtf8("ḷ"), QString::fromUtf8("l\u0325"))
-        .replace(QString::fromUtf8("ṃ"), QString::fromUtf8("ṁ"));
-    return icuLatinToDevanagari(iast).normalized(QString::NormalizationForm_C);
+    const QString from = scheme.isEmpty() ? QStringLiteral("auto") : scheme.toLower();
+    return TransliterationEngine::toDevanagari(text.normalized(QString::NormalizationForm_C), from)
+        .normalized(QString::NormalizationForm_C);
 }
 
 QString HeadwordKey::key(const QString& text, const QString& scheme)
 {
     const QString cleaned = clean(text);
-    if (!isLatin(cleaned))
+    const bool otherIndic = std::any_of(cleaned.begin(), cleaned.end(), [](QChar c) { return c.unicode() >= 0x0980 && c.unicode() <= 0x0DFF; });
+    if (!otherIndic && !isLatin(cleaned))
         return cleaned;
     return clean(toDevanagari(cleaned, scheme));
 }

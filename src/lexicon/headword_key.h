@@ -4,9 +4,10 @@
 #include <QStringList>
 
 // How headwords are keyed and compared. Every key is Devanagari in NFC without ZWJ/ZWNJ, trimmed:
-// a headword written in a Latin scheme (IAST, Harvard-Kyoto, SLP1, ITRANS, or loosely) is read in
-// that scheme (or the one recognised) into Devanagari; text in Devanagari or another script stays
-// as it is. Two looser forms serve the tolerant lookup:
+// a headword written in a Latin scheme (IAST, ISO 15919, Harvard-Kyoto, SLP1, ITRANS, Velthuis, or
+// loosely) is read in that scheme (or the one recognised) into Devanagari, and one in another Indic
+// script too (by the reader's transliteration engine); text in Devanagari or a script that is not
+// Indic stays as it is. Two looser forms serve the tolerant lookup:
 // - fold: what spellings of one word vary in: nukta, chandrabindu (as anusvara), a nasal of a
 //   consonant's class before that consonant (as anusvara: अङ्क = अंक), final म् (as anusvara), a
 //   final visarga and the final स्, श्, ष्, र् it becomes in sandhi (dropped), ZWJ/ZWNJ;

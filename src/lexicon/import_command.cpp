@@ -22,7 +22,7 @@ void print(FILE* stream, const QString& text)
 QString ImportCommand::usage()
 {
     return QStringLiteral("usage: quilloras --import-dictionary FILE... [--output OUT.sqlite] [--name NAME]\n"
-                          "                 [--headword-scheme auto|iast|iso15919|hk|slp1|itrans] [--strict]\n");
+                          "                 [--headword-scheme auto|iast|iso15919|hk|slp1|itrans|velthuis] [--strict]\n");
 }
 
 int ImportCommand::run(const QStringList& args)
