@@ -1,5 +1,7 @@
 #include "deployment_settings.h"
 
+#include "lexicon/import_command.h"
+
 #include "script/script_scheme.h"
 #include "state/cookie_manager.h"
 #include "shell/start_location.h"
@@ -138,6 +140,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     parser.addPositionalArgument(
         QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
+    result.helpText += QStringLiteral("\nImporting a dictionary (StarDict, dictd, Babylon source, JSON, TSV), no window:\n  ")
+        + ImportCommand::usage().replace(QLatin1String("\n "), QLatin1String("\n   "));
 
     if (!parser.parse(args)) {
         result.errorText = parser.errorText();
