@@ -27,8 +27,8 @@
 namespace {
 using namespace bench;
 
-const char* const consonants[] = { "k", "kh", "g", "gh", "c", "j", "ṭ", "ḍ", "ṇ", "t", "th", "d", "dh", "n", "p",
-    "ph", "b", "bh", "m", "y", "r", "l", "v", "ś", "ṣ", "s", "h" };
+const char* const consonants[] = { "k", "kh", "g", "gh", "c", "j", "ṭ", "ḍ", "ṇ", "t", "th", "d", "dh", "n", "p", "ph",
+    "b", "bh", "m", "y", "r", "l", "v", "ś", "ṣ", "s", "h" };
 const char* const vowels[] = { "a", "ā", "i", "ī", "u", "ū", "ṛ", "e", "ai", "o", "au" };
 
 // A distinct IAST word for every number: syllables as its digits.
@@ -112,7 +112,8 @@ int main(int argc, char* argv[])
     std::printf("%s\n", qPrintable(report.summary()));
     std::printf("output: %.1f MB\n", QFileInfo(options.output).size() / 1e6);
     std::printf("dictionary_import_s=%.2f (floor: reading the source line by line %.2f s)\n", seconds, floor);
-    std::printf("dictionary_import_peak_mb=%.0f (process before the import: %.0f MB)\n", peakKb / 1024.0, baseKb / 1024.0);
+    std::printf(
+        "dictionary_import_peak_mb=%.0f (process before the import: %.0f MB)\n", peakKb / 1024.0, baseKb / 1024.0);
 
     // Ten dictionaries on.
     QStringList files;

@@ -144,9 +144,11 @@ int main(int argc, char** argv)
     const Run floor = measure(server, QStringLiteral("a meaning of one line"));
     const Run big = measure(server, huge);
     std::printf("one-line meaning: shown %.1f ms, longest stall %.1f ms\n", floor.shownMs, floor.stallMs);
-    std::printf("5 MB meaning: shown %.1f ms; Show all to its frame %.1f ms; to the end %.1f ms; longest stall %.1f ms\n",
+    std::printf(
+        "5 MB meaning: shown %.1f ms; Show all to its frame %.1f ms; to the end %.1f ms; longest stall %.1f ms\n",
         big.shownMs, big.showAllMs, big.endMs, big.stallMs);
-    std::printf("meaning_5mb_shown_ms=%.1f (floor: one line %.1f ms) meaning_5mb_longest_stall_ms=%.1f (floor %.1f ms)\n",
+    std::printf(
+        "meaning_5mb_shown_ms=%.1f (floor: one line %.1f ms) meaning_5mb_longest_stall_ms=%.1f (floor %.1f ms)\n",
         big.shownMs, floor.shownMs, big.stallMs, floor.stallMs);
     return 0;
 }

@@ -55,8 +55,8 @@ QStringList describe(const QList<DictionaryEntry>& entries)
     return lines;
 }
 
-DictionaryImporter::Report import(const QStringList& files, const QString& output, bool strict = false,
-    const QString& scheme = QString())
+DictionaryImporter::Report import(
+    const QStringList& files, const QString& output, bool strict = false, const QString& scheme = QString())
 {
     DictionaryImporter::Options options;
     options.files = files;
@@ -170,7 +170,8 @@ void TestLexiconImport::dictdFromDictfmt()
     // Keyed in Devanagari, the original spelling kept; the plain text as the file holds it.
     const LexiconLookup::Answer dharma = lookup.lookup("dharma");
     QCOMPARE(describe(dharma.entries),
-        QStringList { "dharma | Test Lexicon | dharma\nlaw, duty &amp; right &lt;conduct&gt;\n  the second line of dharma" });
+        QStringList {
+            "dharma | Test Lexicon | dharma\nlaw, duty &amp; right &lt;conduct&gt;\n  the second line of dharma" });
     QCOMPARE(describe(lookup.lookup("धर्म").entries), describe(dharma.entries));
     QCOMPARE(lookup.lookup("रामः").entries.size(), 1);
     QVERIFY(lookup.lookup("00-database-short").entries.isEmpty());
@@ -213,8 +214,7 @@ void TestLexiconImport::starDictSixtyFourBitsPerEntryTypesAndGzipIndex()
     add("agni", QByteArray("mfire\0", 6) + QByteArray("h<i>the god</i>\0", 16));
     add("jala", QByteArray("P", 1) + bigEndian(3, 4) + "PNG" + QByteArray("mwater\0", 7));
     add("khaga", QByteArray("P", 1) + bigEndian(3, 4) + "PNG"); // a picture only: no text
-    writeFile(base + ".ifo",
-        "StarDict's dict ifo file\nversion=3.0.0\nbookname=Wide\nwordcount=3\nidxoffsetbits=64\n");
+    writeFile(base + ".ifo", "StarDict's dict ifo file\nversion=3.0.0\nbookname=Wide\nwordcount=3\nidxoffsetbits=64\n");
     writeFile(base + ".dict", dict);
     gzFile gz = gzopen(QFile::encodeName(base + ".idx.gz").constData(), "wb");
     gzwrite(gz, index.constData(), unsigned(index.size()));
@@ -224,7 +224,8 @@ void TestLexiconImport::starDictSixtyFourBitsPerEntryTypesAndGzipIndex()
     const DictionaryImporter::Report report = import({ base + ".ifo" }, out);
     QCOMPARE(report.imported, 2);
     QCOMPARE(report.skipped, 1);
-    QCOMPARE(report.firstProblems, QStringList { QDir::toNativeSeparators(base + ".ifo") + ": entry 3 (khaga): its meaning is empty" });
+    QCOMPARE(report.firstProblems,
+        QStringList { QDir::toNativeSeparators(base + ".ifo") + ": entry 3 (khaga): its meaning is empty" });
     LexiconLookup lookup({ out });
     QCOMPARE(describe(lookup.lookup("agni").entries), QStringList { "agni | Wide | fire<br><i>the god</i>" });
     QCOMPARE(describe(lookup.lookup("jala").entries), QStringList { "jala | Wide | water" });
@@ -250,7 +251,8 @@ void TestLexiconImport::damagedStarDictSkipsBadEntries()
     QVERIFY2(report.firstProblems[0].endsWith(
                  "entry 4 (beyond): its text at offset 1048576, 10 bytes: it lies beyond the end of the text"),
         qPrintable(report.firstProblems[0]));
-    QVERIFY2(report.firstProblems[1].endsWith("entry 5: its headword is not valid UTF-8"), qPrintable(report.firstProblems[1]));
+    QVERIFY2(report.firstProblems[1].endsWith("entry 5: its headword is not valid UTF-8"),
+        qPrintable(report.firstProblems[1]));
     QVERIFY(report.summary().startsWith("3 entries imported, 2 skipped:\n  "));
 
     // A damaged chunk of the compressed text: the entries in it are skipped, the file is not refused.
@@ -290,7 +292,8 @@ void TestLexiconImport::babylonSourceCountsAndReasons()
     // The alternates are forms of the entry, in any scheme.
     for (const char* word : { "kṛṣṇa", "krishna", "कृष्ण", "kRSNa" }) {
         const LexiconLookup::Answer answer = lookup.lookup(QString::fromUtf8(word));
-        QCOMPARE(describe(answer.entries), QStringList { "kṛṣṇa | Babylon Test | black, dark<br>a name of <b>Vishnu</b>" });
+        QCOMPARE(
+            describe(answer.entries), QStringList { "kṛṣṇa | Babylon Test | black, dark<br>a name of <b>Vishnu</b>" });
     }
     QCOMPARE(lookup.lookup("nara").entries.value(0).meaning, QStringLiteral("man\nhuman being"));
     QCOMPARE(lookup.lookup("last").entries.value(0).meaning, QStringLiteral("no blank line after it"));
@@ -316,8 +319,9 @@ void TestLexiconImport::projectJsonAndTsv()
 {
     // The bundled dictionary's own source: two dictionaries in one JSON file, and its forms.
     const QString out = _dir.filePath("bundled.sqlite");
-    const DictionaryImporter::Report report
-        = import({ QUILLORAS_SOURCE_DIR "/samples/dictionary/entries.json", QUILLORAS_SOURCE_DIR "/samples/dictionary/forms.tsv" }, out);
+    const DictionaryImporter::Report report = import({ QUILLORAS_SOURCE_DIR "/samples/dictionary/entries.json",
+                                                         QUILLORAS_SOURCE_DIR "/samples/dictionary/forms.tsv" },
+        out);
     QCOMPARE(report.skipped, 0);
     QCOMPARE(report.imported, 552);
     QCOMPARE(report.names.size(), 2);
@@ -328,11 +332,12 @@ void TestLexiconImport::projectJsonAndTsv()
 
     // Bad elements and rows are skipped and counted, with their lines.
     const QString json = _dir.filePath("bad.json");
-    writeFile(json, "[\n{\"word\": \"a\", \"dict\": \"D\", \"meaning\": \"first\"},\n"
-                    "{\"word\": \"b\", \"dict\": \"D\", \"meaning\": \"\"},\n"
-                    "[1, 2],\n"
-                    "{\"word\": 5, \"dict\": \"D\", \"meaning\": \"x\"},\n"
-                    "{\"word\": \"c\", \"dict\": \"D\", \"meaning\": \"with \\\"quotes\\\", [brackets] and {braces}\"}\n]\n");
+    writeFile(json,
+        "[\n{\"word\": \"a\", \"dict\": \"D\", \"meaning\": \"first\"},\n"
+        "{\"word\": \"b\", \"dict\": \"D\", \"meaning\": \"\"},\n"
+        "[1, 2],\n"
+        "{\"word\": 5, \"dict\": \"D\", \"meaning\": \"x\"},\n"
+        "{\"word\": \"c\", \"dict\": \"D\", \"meaning\": \"with \\\"quotes\\\", [brackets] and {braces}\"}\n]\n");
     const QString tsv = _dir.filePath("words.tsv");
     writeFile(tsv, "# comment\nd\tfourth\nno tab here\ne\t\n");
     const DictionaryImporter::Report mixed = import({ json, tsv }, _dir.filePath("mixed.sqlite"));
@@ -345,7 +350,8 @@ void TestLexiconImport::projectJsonAndTsv()
             QDir::toNativeSeparators(tsv) + ": line 3: expected \"headword<TAB>meaning\" separated by a tab",
             QDir::toNativeSeparators(tsv) + ": line 4: an empty field (expected \"headword<TAB>meaning\")" }));
     LexiconLookup mixedLookup({ _dir.filePath("mixed.sqlite") });
-    QCOMPARE(describe(mixedLookup.lookup("c").entries), QStringList { "c | D | with \"quotes\", [brackets] and {braces}" });
+    QCOMPARE(
+        describe(mixedLookup.lookup("c").entries), QStringList { "c | D | with \"quotes\", [brackets] and {braces}" });
     QCOMPARE(describe(mixedLookup.lookup("d").entries), QStringList { "d | words | fourth" });
 
     // A JSON file that is not an array is refused with its reason.
@@ -376,7 +382,13 @@ void TestLexiconImport::cancelledOrKilledImportLeavesNothing()
     options.output = folder + "/out.sqlite";
     QString failure;
     try {
-        DictionaryImporter::run(options, [&](double fraction) { if (fraction > 0.1) cancel = true; }, &cancel);
+        DictionaryImporter::run(
+            options,
+            [&](double fraction) {
+                if (fraction > 0.1)
+                    cancel = true;
+            },
+            &cancel);
     } catch (const ContentError& error) {
         failure = error.text();
     }
@@ -396,7 +408,8 @@ void TestLexiconImport::formatRecognisedFromContent()
     QCOMPARE(report.imported, 2);
     QCOMPARE(report.names, QStringList({ "B", "J" }));
     writeFile(_dir.filePath("noise.bin"), QByteArray("\x01\x02\x03 nothing", 12));
-    QVERIFY(failureOf({ _dir.filePath("noise.bin") }, _dir.filePath("x.sqlite")).contains("is in no dictionary format"));
+    QVERIFY(
+        failureOf({ _dir.filePath("noise.bin") }, _dir.filePath("x.sqlite")).contains("is in no dictionary format"));
     QVERIFY(failureOf({ _dir.filePath("missing.ifo") }, _dir.filePath("x.sqlite")).contains("does not exist"));
 }
 

@@ -86,14 +86,28 @@ void TestLexiconLookup::keysFromSchemes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("key");
-    QTest::newRow("Devanagari as it is, joiners dropped") << QString::fromUtf8(" धर्\u200Dम ") << "" << "धर्म";
-    QTest::newRow("IAST") << "kṛṣṇa" << "iast" << "कृष्ण";
-    QTest::newRow("IAST, decomposed") << QString::fromUtf8("kr\u0323s\u0323n\u0323a") << "" << "कृष्ण";
-    QTest::newRow("Harvard-Kyoto, recognised") << "kRSNa" << "auto" << "कृष्ण";
-    QTest::newRow("Harvard-Kyoto, given") << "rAmaH" << "hk" << "रामः";
-    QTest::newRow("SLP1") << "kfzRa" << "slp1" << "कृष्ण";
-    QTest::newRow("ITRANS") << "kRRiShNa" << "itrans" << "कृष्ण";
-    QTest::newRow("plain ASCII") << "dharma" << "" << "धर्म";
+    QTest::newRow("Devanagari as it is, joiners dropped") << QString::fromUtf8(" धर्\u200Dम ") << ""
+                                                          << "धर्म";
+    QTest::newRow("IAST") << "kṛṣṇa"
+                          << "iast"
+                          << "कृष्ण";
+    QTest::newRow("IAST, decomposed") << QString::fromUtf8("kr\u0323s\u0323n\u0323a") << ""
+                                      << "कृष्ण";
+    QTest::newRow("Harvard-Kyoto, recognised") << "kRSNa"
+                                               << "auto"
+                                               << "कृष्ण";
+    QTest::newRow("Harvard-Kyoto, given") << "rAmaH"
+                                          << "hk"
+                                          << "रामः";
+    QTest::newRow("SLP1") << "kfzRa"
+                          << "slp1"
+                          << "कृष्ण";
+    QTest::newRow("ITRANS") << "kRRiShNa"
+                            << "itrans"
+                            << "कृष्ण";
+    QTest::newRow("plain ASCII") << "dharma"
+                                 << ""
+                                 << "धर्म";
 }
 
 void TestLexiconLookup::keysFromSchemes()
@@ -108,13 +122,20 @@ void TestLexiconLookup::folds_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::newRow("anusvara and class nasal") << "अंक" << "अङ्क";
-    QTest::newRow("anusvara and dental nasal") << "संतोष" << "सन्तोष";
-    QTest::newRow("final m") << "रामम्" << "रामं";
-    QTest::newRow("final visarga") << "रामः" << "राम";
-    QTest::newRow("visarga as s") << "रामस्" << "रामः";
-    QTest::newRow("visarga as r") << "पुनर्" << "पुनः";
-    QTest::newRow("chandrabindu") << "हँस" << "हंस";
+    QTest::newRow("anusvara and class nasal") << "अंक"
+                                              << "अङ्क";
+    QTest::newRow("anusvara and dental nasal") << "संतोष"
+                                               << "सन्तोष";
+    QTest::newRow("final m") << "रामम्"
+                             << "रामं";
+    QTest::newRow("final visarga") << "रामः"
+                                   << "राम";
+    QTest::newRow("visarga as s") << "रामस्"
+                                  << "रामः";
+    QTest::newRow("visarga as r") << "पुनर्"
+                                  << "पुनः";
+    QTest::newRow("chandrabindu") << "हँस"
+                                  << "हंस";
     QTest::newRow("nukta, composed") << QString::fromUtf8("\u0958लम") << "कलम";
     QTest::newRow("ZWJ") << QString::fromUtf8("क्\u200Dष") << "क्ष";
 }
@@ -181,7 +202,8 @@ void TestLexiconLookup::badFileIsLeftOut()
     const LexiconLookup::Answer answer = lookup.lookup("धर्म");
     QCOMPARE(words(answer.entries), QStringList { "first:धर्म" });
     QCOMPARE(answer.notices.size(), 2);
-    QVERIFY2(answer.notices[0].startsWith("The dictionary file " + QDir::toNativeSeparators(notSqlite) + " could not be read"),
+    QVERIFY2(answer.notices[0].startsWith(
+                 "The dictionary file " + QDir::toNativeSeparators(notSqlite) + " could not be read"),
         qPrintable(answer.notices[0]));
     QVERIFY2(answer.notices[1].contains(QDir::toNativeSeparators(empty)), qPrintable(answer.notices[1]));
     // Opened immutable: nothing is ever made beside the files.

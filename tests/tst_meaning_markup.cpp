@@ -24,26 +24,36 @@ void TestMeaningMarkup::safeSubset_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("plain");
     QTest::newRow("emphasis and breaks kept") << "<b>law</b>, duty<br>virtue<BR/>merit"
-                                              << "<b>law</b>, duty<br>virtue<br>merit" << "law, duty\nvirtue\nmerit";
+                                              << "<b>law</b>, duty<br>virtue<br>merit"
+                                              << "law, duty\nvirtue\nmerit";
     QTest::newRow("strong and em as b and i") << "<strong>a</strong> <em>b</em> <sup>2</sup><sub>x</sub>"
-                                              << "<b>a</b> <i>b</i> <sup>2</sup><sub>x</sub>" << "a b 2x";
-    QTest::newRow("plain text line breaks") << "first line\n  indented second" << "first line<br>  indented second"
+                                              << "<b>a</b> <i>b</i> <sup>2</sup><sub>x</sub>"
+                                              << "a b 2x";
+    QTest::newRow("plain text line breaks") << "first line\n  indented second"
+                                            << "first line<br>  indented second"
                                             << "first line\n  indented second";
-    QTest::newRow("entities decoded, text escaped again")
-        << "a &lt;b&gt; &amp;amp; &#x915; <i>x</i>" << "a &lt;b&gt; &amp;amp; क <i>x</i>" << "a <b> &amp; क x";
-    QTest::newRow("image never loaded") << "see <img src=\"http://host/x.png\">here<i>!</i>" << "see here<i>!</i>"
+    QTest::newRow("entities decoded, text escaped again") << "a &lt;b&gt; &amp;amp; &#x915; <i>x</i>"
+                                                          << "a &lt;b&gt; &amp;amp; क <i>x</i>"
+                                                          << "a <b> &amp; क x";
+    QTest::newRow("image never loaded") << "see <img src=\"http://host/x.png\">here<i>!</i>"
+                                        << "see here<i>!</i>"
                                         << "see here!";
     QTest::newRow("unknown tags dropped, text kept")
-        << "<span style=\"color:red\">red</span> <font size=9>big</font> <k>key</k><i>i</i>" << "red big key<i>i</i>"
+        << "<span style=\"color:red\">red</span> <font size=9>big</font> <k>key</k><i>i</i>"
+        << "red big key<i>i</i>"
         << "red big keyi";
-    QTest::newRow("script and style dropped with their text")
-        << "<style>p{}</style>a<script>alert(1)</script>b<i>c</i>" << "ab<i>c</i>" << "abc";
+    QTest::newRow("script and style dropped with their text") << "<style>p{}</style>a<script>alert(1)</script>b<i>c</i>"
+                                                              << "ab<i>c</i>"
+                                                              << "abc";
     QTest::newRow("paragraphs as line breaks") << "<p>one</p><p>two</p><div>three</div><i>x</i>"
-                                               << "one<br>two<br>three<br><i>x</i>" << "one\ntwo\nthree\nx";
+                                               << "one<br>two<br>three<br><i>x</i>"
+                                               << "one\ntwo\nthree\nx";
     QTest::newRow("unclosed tags closed, stray closes ignored") << "<b>bold <i>both</b> after</i></sub><br>"
                                                                 << "<b>bold <i>both</i></b><i> after</i>"
                                                                 << "bold both after";
-    QTest::newRow("a lone < is text") << "1 < 2 and <b>b</b>" << "1 &lt; 2 and <b>b</b>" << "1 < 2 and b";
+    QTest::newRow("a lone < is text") << "1 < 2 and <b>b</b>"
+                                      << "1 &lt; 2 and <b>b</b>"
+                                      << "1 < 2 and b";
     QTest::newRow("without markup: the reading layout")
         << "to go; to move" << QString::fromUtf8("🔹 to go<br>•  to move") << QString::fromUtf8("🔹 to go\n•  to move");
 }
@@ -64,10 +74,14 @@ void TestMeaningMarkup::links_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("https kept") << "<a href=\"https://example.org/a?b=1&amp;c=2\">site</a>"
                                 << "<a href=\"https://example.org/a?b=1&amp;c=2\">site</a>";
-    QTest::newRow("http, single quotes") << "<a href='http://example.org/'>x</a>" << "<a href=\"http://example.org/\">x</a>";
-    QTest::newRow("cross-reference") << "see <a href=\"bword://deva\">deva</a>" << "see <a href=\"bword://deva\">deva</a>";
-    QTest::newRow("javascript shown as text") << "<a href=\"javascript:alert(1)\">run</a>" << "run";
-    QTest::newRow("file shown as text") << "<a href=\"file:///etc/passwd\">f</a>" << "f";
+    QTest::newRow("http, single quotes") << "<a href='http://example.org/'>x</a>"
+                                         << "<a href=\"http://example.org/\">x</a>";
+    QTest::newRow("cross-reference") << "see <a href=\"bword://deva\">deva</a>"
+                                     << "see <a href=\"bword://deva\">deva</a>";
+    QTest::newRow("javascript shown as text") << "<a href=\"javascript:alert(1)\">run</a>"
+                                              << "run";
+    QTest::newRow("file shown as text") << "<a href=\"file:///etc/passwd\">f</a>"
+                                        << "f";
     QTest::newRow("quote in the address cannot escape") << "<a href='https://e.org/\"onclick=x'>q</a>"
                                                         << "<a href=\"https://e.org/%22onclick=x\">q</a>";
 }

@@ -41,7 +41,8 @@ void BabylonReader::read(const QString& path, LexiconSink& sink)
         } else if (names.isEmpty() || names.first().trimmed().isEmpty()) {
             sink.skip(where, QStringLiteral("its headword is empty"));
         } else if (meaning.trimmed().isEmpty()) {
-            sink.skip(where + QStringLiteral(" (%1)").arg(names.first().trimmed()), QStringLiteral("its meaning is empty"));
+            sink.skip(
+                where + QStringLiteral(" (%1)").arg(names.first().trimmed()), QStringLiteral("its meaning is empty"));
         } else {
             QStringList alternates;
             for (qsizetype i = 1; i < names.size(); ++i) {

@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -63,12 +63,14 @@ public:
                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK)
             fail(QStringLiteral("it cannot be created"));
-        sqlite3_create_function_v2(_db, "quilloras_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        sqlite3_create_function_v2(
+            _db, "quilloras_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
             [](sqlite3_context* c, int n, sqlite3_value** v) { keyFunction(c, n, v, &HeadwordKey::fold); }, nullptr,
             nullptr, nullptr);
-        sqlite3_create_function_v2(_db, "quilloras_skeleton", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-            [](sqlite3_context* c, int n, sqlite3_value** v) { keyFunction(c, n, v, &HeadwordKey::skeleton); },
-            nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(
+            _db, "quilloras_skeleton", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            [](sqlite3_context* c, int n, sqlite3_value** v) { keyFunction(c, n, v, &HeadwordKey::skeleton); }, nullptr,
+            nullptr, nullptr);
     }
     ~Database()
     {
@@ -87,8 +89,8 @@ public:
     }
     void prepare()
     {
-        if (sqlite3_prepare_v2(_db, "INSERT INTO entries (key, word, dict, meaning) VALUES (?1, ?2, ?3, ?4)", -1,
-                &_entry, nullptr)
+        if (sqlite3_prepare_v2(
+                _db, "INSERT INTO entries (key, word, dict, meaning) VALUES (?1, ?2, ?3, ?4)", -1, &_entry, nullptr)
                 != SQLITE_OK
             || sqlite3_prepare_v2(_db, "INSERT INTO forms_read (form, headword) VALUES (?1, ?2)", -1, &_form, nullptr)
                 != SQLITE_OK)
@@ -100,7 +102,8 @@ public:
         QByteArray utf8[4];
         for (const QString* value : values) {
             utf8[column - 1] = value->toUtf8();
-            sqlite3_bind_text(statement, column, utf8[column - 1].constData(), int(utf8[column - 1].size()), SQLITE_STATIC);
+            sqlite3_bind_text(
+                statement, column, utf8[column - 1].constData(), int(utf8[column - 1].size()), SQLITE_STATIC);
             ++column;
         }
         const int step = sqlite3_step(statement);
@@ -248,8 +251,8 @@ private:
 QString temporaryNameFor(const QString& output)
 {
     const QFileInfo info(output);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.'
-        + QString::number(qint64(::getpid())) + QStringLiteral(".tmp");
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + QString::number(qint64(::getpid()))
+        + QStringLiteral(".tmp");
 }
 
 } // namespace
@@ -301,8 +304,8 @@ DictionaryImporter::Report DictionaryImporter::run(
 
     const QFileInfo outputInfo(options.output);
     if (!QDir().mkpath(outputInfo.absolutePath()))
-        throw ContentError::exception(QStringLiteral("The folder %1 cannot be made.")
-                                          .arg(QDir::toNativeSeparators(outputInfo.absolutePath())));
+        throw ContentError::exception(
+            QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(outputInfo.absolutePath())));
     removeLeftovers(outputInfo.absolutePath());
     const QString temporary = temporaryNameFor(options.output);
     QFile::remove(temporary);
@@ -349,7 +352,8 @@ DictionaryImporter::Report DictionaryImporter::run(
             }
             if (report.imported == 0 && report.forms == 0)
                 throw ContentError::exception(
-                    QStringLiteral("The dictionary was not imported: it holds no usable entry (%1).").arg(report.summary()));
+                    QStringLiteral("The dictionary was not imported: it holds no usable entry (%1).")
+                        .arg(report.summary()));
             db.about(QStringLiteral("name"), report.names.join(QLatin1String(", ")));
             QStringList files;
             for (const auto& source : sources)
@@ -368,8 +372,8 @@ DictionaryImporter::Report DictionaryImporter::run(
         }
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(options.output).constData()) != 0)
             Database::fail(QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(options.output)));
-        QFile::setPermissions(options.output, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                | QFileDevice::ReadOther);
+        QFile::setPermissions(options.output,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     } catch (...) {
         QFile::remove(temporary);
         throw;

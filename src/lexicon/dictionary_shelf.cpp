@@ -32,7 +32,8 @@ QList<Stored> readStore()
     QFile file(DictionaryShelf::storeFile());
     if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
         return stored;
-    const QJsonArray list = QJsonDocument::fromJson(file.read(1 << 20)).object().value(QStringLiteral("dictionaries")).toArray();
+    const QJsonArray list
+        = QJsonDocument::fromJson(file.read(1 << 20)).object().value(QStringLiteral("dictionaries")).toArray();
     for (const QJsonValue& value : list) {
         const QJsonObject object = value.toObject();
         const QString path = object.value(QStringLiteral("file")).toString();
@@ -55,10 +56,7 @@ void writeStore(const QList<Stored>& stored)
     file.commit();
 }
 
-QString sizeText(qint64 bytes)
-{
-    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
+QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); }
 
 QString stripException(QString text)
 {
@@ -95,7 +93,8 @@ DictionaryShelf* DictionaryShelf::create(QQmlEngine*, QJSEngine*)
 
 QString DictionaryShelf::storeFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quilloras/dictionaries");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Quilloras/dictionaries");
 }
 
 QString DictionaryShelf::storeFile() { return storeFolder() + QStringLiteral("/dictionaries.json"); }
@@ -143,7 +142,8 @@ void DictionaryShelf::openFor(const QString& dictionarySetting)
     if (!dictionarySetting.isEmpty() && !service) {
         const QFileInfo info(dictionarySetting);
         if (info.isDir()) {
-            QStringList names = QDir(info.absoluteFilePath()).entryList({ QStringLiteral("*.sqlite") }, QDir::Files, QDir::Name);
+            QStringList names
+                = QDir(info.absoluteFilePath()).entryList({ QStringLiteral("*.sqlite") }, QDir::Files, QDir::Name);
             for (const QString& name : names)
                 files << QDir(info.absoluteFilePath()).filePath(name);
         } else {

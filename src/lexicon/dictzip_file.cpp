@@ -115,7 +115,8 @@ void DictzipFile::_unpackWhole()
             status = inflate(&stream, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
                 inflateEnd(&stream);
-                throw ContentError::exception(cannotRead(_file.fileName(), QStringLiteral("its compressed data is damaged")));
+                throw ContentError::exception(
+                    cannotRead(_file.fileName(), QStringLiteral("its compressed data is damaged")));
             }
             _unpacked->write(out.constData(), out.size() - stream.avail_out);
             if (status == Z_BUF_ERROR)

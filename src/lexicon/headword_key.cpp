@@ -35,7 +35,8 @@ bool HeadwordKey::isLatin(const QString& text)
         const char16_t u = c.unicode();
         if (u >= 0x0900 && u <= 0x097F)
             return false;
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0x24F) || (u >= 0x1E00 && u <= 0x1EFF))
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0x24F)
+            || (u >= 0x1E00 && u <= 0x1EFF))
             latin = true;
     }
     return latin;
@@ -51,7 +52,8 @@ QString HeadwordKey::toDevanagari(const QString& text, const QString& scheme)
 QString HeadwordKey::key(const QString& text, const QString& scheme)
 {
     const QString cleaned = clean(text);
-    const bool otherIndic = std::any_of(cleaned.begin(), cleaned.end(), [](QChar c) { return c.unicode() >= 0x0980 && c.unicode() <= 0x0DFF; });
+    const bool otherIndic = std::any_of(
+        cleaned.begin(), cleaned.end(), [](QChar c) { return c.unicode() >= 0x0980 && c.unicode() <= 0x0DFF; });
     if (!otherIndic && !isLatin(cleaned))
         return cleaned;
     return clean(toDevanagari(cleaned, scheme));
@@ -62,7 +64,8 @@ QStringList HeadwordKey::candidateKeys(const QString& text)
     QStringList keys { key(text) };
     if (!isLatin(clean(text)))
         return keys;
-    for (const QString& scheme : { QStringLiteral("iast"), QStringLiteral("hk"), QStringLiteral("slp1"), QStringLiteral("itrans") }) {
+    for (const QString& scheme :
+        { QStringLiteral("iast"), QStringLiteral("hk"), QStringLiteral("slp1"), QStringLiteral("itrans") }) {
         const QString candidate = key(text, scheme);
         if (!candidate.isEmpty() && !keys.contains(candidate))
             keys << candidate;
@@ -117,24 +120,62 @@ QString HeadwordKey::skeleton(const QString& key)
     out.reserve(folded.size() + 4);
     for (const QChar c : folded) {
         switch (c.unicode()) {
-        case 0x0906: out += QChar(0x0905); break; // आ → अ
-        case 0x0908: out += QChar(0x0907); break; // ई → इ
-        case 0x090A: out += QChar(0x0909); break; // ऊ → उ
-        case 0x093E: break; // ा
-        case 0x0940: out += QChar(0x093F); break; // ी → ि
-        case 0x0942: out += QChar(0x0941); break; // ू → ु
-        case 0x090B: case 0x0960: out += QStringLiteral("\u0930\u093F"); break; // ऋ ॠ → रि
-        case 0x0943: case 0x0944: out += QStringLiteral("\u094D\u0930\u093F"); break; // ृ ॄ → ्रि
-        case 0x091F: out += QChar(0x0924); break; // ट → त
-        case 0x0920: out += QChar(0x0925); break;
-        case 0x0921: out += QChar(0x0926); break;
-        case 0x0922: out += QChar(0x0927); break;
-        case 0x0923: case 0x0919: case 0x091E: out += QChar(0x0928); break; // ण ङ ञ → न
-        case 0x0936: case 0x0937: out += QChar(0x0938); break; // श ष → स
-        case 0x0933: out += QChar(0x0932); break; // ळ → ल
-        case 0x0903: break; // visarga
-        case 0x0902: out += QStringLiteral("\u092E\u094D"); break; // anusvara → म्
-        default: out += c;
+        case 0x0906:
+            out += QChar(0x0905);
+            break; // आ → अ
+        case 0x0908:
+            out += QChar(0x0907);
+            break; // ई → इ
+        case 0x090A:
+            out += QChar(0x0909);
+            break; // ऊ → उ
+        case 0x093E:
+            break; // ा
+        case 0x0940:
+            out += QChar(0x093F);
+            break; // ी → ि
+        case 0x0942:
+            out += QChar(0x0941);
+            break; // ू → ु
+        case 0x090B:
+        case 0x0960:
+            out += QStringLiteral("\u0930\u093F");
+            break; // ऋ ॠ → रि
+        case 0x0943:
+        case 0x0944:
+            out += QStringLiteral("\u094D\u0930\u093F");
+            break; // ृ ॄ → ्रि
+        case 0x091F:
+            out += QChar(0x0924);
+            break; // ट → त
+        case 0x0920:
+            out += QChar(0x0925);
+            break;
+        case 0x0921:
+            out += QChar(0x0926);
+            break;
+        case 0x0922:
+            out += QChar(0x0927);
+            break;
+        case 0x0923:
+        case 0x0919:
+        case 0x091E:
+            out += QChar(0x0928);
+            break; // ण ङ ञ → न
+        case 0x0936:
+        case 0x0937:
+            out += QChar(0x0938);
+            break; // श ष → स
+        case 0x0933:
+            out += QChar(0x0932);
+            break; // ळ → ल
+        case 0x0903:
+            break; // visarga
+        case 0x0902:
+            out += QStringLiteral("\u092E\u094D");
+            break; // anusvara → म्
+        default:
+            out += c;
         }
     }
     return out;

@@ -21,8 +21,9 @@ void print(FILE* stream, const QString& text)
 
 QString ImportCommand::usage()
 {
-    return QStringLiteral("usage: quilloras --import-dictionary FILE... [--output OUT.sqlite] [--name NAME]\n"
-                          "                 [--headword-scheme auto|iast|iso15919|hk|slp1|itrans|velthuis] [--strict]\n");
+    return QStringLiteral(
+        "usage: quilloras --import-dictionary FILE... [--output OUT.sqlite] [--name NAME]\n"
+        "                 [--headword-scheme auto|iast|iso15919|hk|slp1|itrans|velthuis] [--strict]\n");
 }
 
 int ImportCommand::run(const QStringList& args)
@@ -49,8 +50,8 @@ int ImportCommand::run(const QStringList& args)
             if (valueOf(QStringLiteral("--import-dictionary"), files)) {
                 started = true;
                 options.files << files;
-            } else if (valueOf(QStringLiteral("--output"), options.output) || valueOf(QStringLiteral("-o"), options.output)
-                || valueOf(QStringLiteral("--name"), options.name)
+            } else if (valueOf(QStringLiteral("--output"), options.output)
+                || valueOf(QStringLiteral("-o"), options.output) || valueOf(QStringLiteral("--name"), options.name)
                 || valueOf(QStringLiteral("--headword-scheme"), options.scheme)) {
             } else if (arg == QLatin1String("--strict")) {
                 options.strict = true;
@@ -74,16 +75,17 @@ int ImportCommand::run(const QStringList& args)
     }
     const bool install = options.output.isEmpty();
     if (install)
-        options.output = DictionaryShelf::newFilePath(options.name.isEmpty() ? QFileInfo(options.files.first()).completeBaseName()
-                                                                              : options.name);
+        options.output = DictionaryShelf::newFilePath(
+            options.name.isEmpty() ? QFileInfo(options.files.first()).completeBaseName() : options.name);
     try {
         const DictionaryImporter::Report report = DictionaryImporter::run(options);
         if (install)
             DictionaryShelf::appendToStore(options.output);
         print(stdout, report.summary() + u'\n');
         if (install)
-            print(stdout, QStringLiteral("Installed as %1 in %2\n")
-                              .arg(report.names.join(QLatin1String(", ")), QDir::toNativeSeparators(options.output)));
+            print(stdout,
+                QStringLiteral("Installed as %1 in %2\n")
+                    .arg(report.names.join(QLatin1String(", ")), QDir::toNativeSeparators(options.output)));
         else
             print(stdout, QStringLiteral("Written: %1\n").arg(QDir::toNativeSeparators(options.output)));
         return 0;

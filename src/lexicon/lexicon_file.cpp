@@ -22,10 +22,7 @@ QString unreadable(const QString& path, const QString& reason)
 // Every query of a file that others wrote is stopped after this long.
 constexpr qint64 queryLimitMs = 2000;
 
-int stopWhenLate(void* timer)
-{
-    return static_cast<QElapsedTimer*>(timer)->elapsed() > queryLimitMs ? 1 : 0;
-}
+int stopWhenLate(void* timer) { return static_cast<QElapsedTimer*>(timer)->elapsed() > queryLimitMs ? 1 : 0; }
 
 void bindText(sqlite3_stmt* statement, int column, const QByteArray& utf8)
 {
@@ -55,7 +52,8 @@ LexiconFile::LexiconFile(const QString& path)
         sqlite3_db_config(_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_progress_handler(_db, 10000, stopWhenLate, &_timer);
         _timer.start();
-        sqlite3_stmt* tables = _prepare("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')");
+        sqlite3_stmt* tables
+            = _prepare("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')");
         bool hasEntries = false;
         bool hasForms = false;
         bool hasKeys = false;
@@ -78,7 +76,8 @@ LexiconFile::LexiconFile(const QString& path)
         if (failure != SQLITE_OK)
             _fail(failure);
         if (foreign)
-            throw ContentError::exception(unreadable(path, QStringLiteral("it holds views or triggers, which a dictionary never has")));
+            throw ContentError::exception(
+                unreadable(path, QStringLiteral("it holds views or triggers, which a dictionary never has")));
         if (!hasEntries)
             throw ContentError::exception(unreadable(path, QStringLiteral("it holds no dictionary entries")));
         _entries = _prepare("SELECT word, dict, meaning FROM entries WHERE key = ?1 ORDER BY rowid");
@@ -124,8 +123,10 @@ void LexiconFile::_fail(int code)
 {
     const int detailed = _db ? sqlite3_extended_errcode(_db) : code;
     if ((detailed & 0xff) == SQLITE_INTERRUPT)
-        throw ContentError::exception(unreadable(_path, QStringLiteral("a lookup took longer than %1 s").arg(queryLimitMs / 1000)));
-    throw ContentError::exception(unreadable(_path, SqliteSupport::reasonFor(detailed ? detailed : code, QStringLiteral("a dictionary file"))));
+        throw ContentError::exception(
+            unreadable(_path, QStringLiteral("a lookup took longer than %1 s").arg(queryLimitMs / 1000)));
+    throw ContentError::exception(
+        unreadable(_path, SqliteSupport::reasonFor(detailed ? detailed : code, QStringLiteral("a dictionary file"))));
 }
 
 void LexiconFile::appendEntries(const QString& key, QList<DictionaryEntry>& result)

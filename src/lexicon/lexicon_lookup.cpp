@@ -25,7 +25,8 @@ int distance(const QString& a, const QString& b, int limit)
         int best = row[0];
         for (qsizetype j = 1; j <= y.size(); ++j) {
             const int current = row[size_t(j)];
-            row[size_t(j)] = std::min({ row[size_t(j)] + 1, row[size_t(j - 1)] + 1, previous + (x[i - 1] == y[j - 1] ? 0 : 1) });
+            row[size_t(j)]
+                = std::min({ row[size_t(j)] + 1, row[size_t(j - 1)] + 1, previous + (x[i - 1] == y[j - 1] ? 0 : 1) });
             previous = current;
             best = std::min(best, row[size_t(j)]);
         }

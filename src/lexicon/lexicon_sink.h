@@ -13,8 +13,8 @@ public:
     // One entry: its headword as the file spells it, the other spellings that lead to it, and its
     // meaning in the reader's stored form (markup as written; plain text with "&", "<" and ">" escaped).
     // `dictionary` names the dictionary when one file holds several; empty for the file's own.
-    virtual void entry(const QString& headword, const QStringList& alternates, const QString& meaning,
-        const QString& dictionary)
+    virtual void entry(
+        const QString& headword, const QStringList& alternates, const QString& meaning, const QString& dictionary)
         = 0;
     // A form (a synonym, an inflected form) that leads to a headword entered before.
     virtual void form(const QString& form, const QString& headword) = 0;

@@ -41,7 +41,8 @@ public:
             _plain += c;
             _blank = false;
             _atBreak = false;
-            if (_piece.size() >= _limit && (c.isSpace() || (_piece.size() >= _limit + _limit / 4 && !c.isHighSurrogate())))
+            if (_piece.size() >= _limit
+                && (c.isSpace() || (_piece.size() >= _limit + _limit / 4 && !c.isHighSurrogate())))
                 _cut();
         }
     }

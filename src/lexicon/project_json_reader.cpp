@@ -67,7 +67,8 @@ void ProjectJsonReader::read(const QString& path, LexiconSink& sink)
         simdjson::dom::element parsed;
         const simdjson::padded_string padded(element.constData(), size_t(element.size()));
         if (const auto error = parser.parse(padded).get(parsed); error != simdjson::SUCCESS) {
-            sink.skip(where, QStringLiteral("not valid JSON (%1)").arg(QString::fromUtf8(simdjson::error_message(error))));
+            sink.skip(
+                where, QStringLiteral("not valid JSON (%1)").arg(QString::fromUtf8(simdjson::error_message(error))));
             return;
         }
         simdjson::dom::object object;
@@ -110,9 +111,10 @@ void ProjectJsonReader::read(const QString& path, LexiconSink& sink)
             case State::BeforeArray:
                 if (c == '[')
                     state = State::BeforeElement;
-                else if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n') && !(line == 1 && i < 3 && uchar(c) >= 0xEF))
-                    throw ContentError::exception(
-                        cannotRead(path, QStringLiteral("line %1: the file should hold a JSON array of entries").arg(line)));
+                else if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                    && !(line == 1 && i < 3 && uchar(c) >= 0xEF))
+                    throw ContentError::exception(cannotRead(
+                        path, QStringLiteral("line %1: the file should hold a JSON array of entries").arg(line)));
                 break;
             case State::BeforeElement:
             case State::AfterElement:
@@ -124,8 +126,8 @@ void ProjectJsonReader::read(const QString& path, LexiconSink& sink)
                 }
                 if (state == State::AfterElement) {
                     if (c != ',')
-                        throw ContentError::exception(
-                            cannotRead(path, QStringLiteral("line %1: expected \",\" or \"]\" between entries").arg(line)));
+                        throw ContentError::exception(cannotRead(
+                            path, QStringLiteral("line %1: expected \",\" or \"]\" between entries").arg(line)));
                     state = State::BeforeElement;
                     break;
                 }

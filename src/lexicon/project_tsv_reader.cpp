@@ -21,7 +21,8 @@ void ProjectTsvReader::read(const QString& path, LexiconSink& sink)
         throw ContentError::exception(QStringLiteral("The dictionary file %1 could not be read: %2.")
                                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     const bool forms = isFormsFile(path);
-    const QString shape = forms ? QStringLiteral("inflected form<TAB>headword") : QStringLiteral("headword<TAB>meaning");
+    const QString shape
+        = forms ? QStringLiteral("inflected form<TAB>headword") : QStringLiteral("headword<TAB>meaning");
     const qint64 size = file.size();
     qint64 number = 0;
     while (!sink.cancelled()) {

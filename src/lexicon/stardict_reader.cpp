@@ -263,7 +263,8 @@ void StarDictReader::read(const QString& ifoPath, LexiconSink& sink)
         const quint32 target = be32(reinterpret_cast<const uchar*>(tail.constData()));
         QString form;
         if (!LexiconText::strictUtf8(word, form) || form.trimmed().isEmpty()) {
-            sink.skip(QStringLiteral("synonym %1").arg(synonym), QStringLiteral("its word is empty or not valid UTF-8"));
+            sink.skip(
+                QStringLiteral("synonym %1").arg(synonym), QStringLiteral("its word is empty or not valid UTF-8"));
             continue;
         }
         if (target >= headwords.size()) {
