@@ -4,15 +4,16 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 class ApiClient;
-class SqliteDictionary;
+class LexiconLookup;
 
 // Where dictionary entries come from, chosen by the dictionary setting (ApiClient::settings()):
 // - an http(s) address: the dictionary service, through the client;
-// - any other text: an SQLite dictionary file or a folder of them (SqliteDictionary);
+// - any other text: an SQLite dictionary file or a folder of them, looked up tolerantly off the
+//   interface thread (LexiconLookup); when the dictionary shelf is open (the application), the
+//   shelf's dictionaries that are on answer instead, the setting's own among them;
 // - empty: no dictionary; every lookup fails with noDictionaryMessage.
 // Either way the answer is a list of entries in the service's order and form.
 class DictionarySource {
@@ -22,13 +23,11 @@ public:
     DictionarySource(const DictionarySource&) = delete;
     DictionarySource& operator=(const DictionarySource&) = delete;
 
-    // An offline dictionary is asked on a worker thread; the notices of dictionary files it skipped
-    // are written to the console and kept (notices()).
     QCoro::Task<QList<DictionaryEntry>> lookup(QString word);
-    // Every notice so far, in order ("The dictionary file <path> was skipped: <reason>.").
-    const QStringList& notices() const { return _notices; }
 
     static bool isServiceAddress(const QString& setting);
+    // The dictionary files skipped so far ("The dictionary file X was skipped: reason."), each once.
+    QStringList notices() const { return _notices; }
 
     // Failure texts shown to a reader (after "Exception: ").
     static const QString noDictionaryMessage;
@@ -40,6 +39,8 @@ private:
     static bool _isAnswerFailure(const QString& text);
 
     ApiClient* _client;
-    std::shared_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
+    QCoro::Task<QList<DictionaryEntry>> _askOffline(QString word);
+    bool _offline = false; // the setting names a file or folder
+    std::shared_ptr<LexiconLookup> _lexicon; // the setting's files, made at the first lookup
     QStringList _notices;
 };

@@ -1,6 +1,7 @@
 #include "sqlite_dictionary.h"
 
 #include "content_error.h"
+#include "lexicon/headword_key.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,13 +16,7 @@ SqliteDictionary::SqliteDictionary(QString path, UntrustedSqlite::Limits limits)
 
 SqliteDictionary::~SqliteDictionary() = default;
 
-QString SqliteDictionary::normalisedKey(const QString& word)
-{
-    QString key = word;
-    key.remove(QChar(0x200C));
-    key.remove(QChar(0x200D));
-    return key.normalized(QString::NormalizationForm_C).trimmed();
-}
+QString SqliteDictionary::normalisedKey(const QString& word) { return HeadwordKey::key(word); }
 
 QStringList SqliteDictionary::dictionaryFiles(const QString& path)
 {

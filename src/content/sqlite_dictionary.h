@@ -42,7 +42,8 @@ public:
     // `notices` (a file is told of once, when it is first skipped).
     QList<DictionaryEntry> lookup(const QString& word, QStringList* notices = nullptr);
 
-    // Unicode NFC without ZWNJ (U+200C) and ZWJ (U+200D), trimmed: how keys are stored and compared.
+    // How keys are stored and compared (HeadwordKey::key): Unicode NFC without ZWNJ (U+200C) and
+    // ZWJ (U+200D), trimmed, and a word in Latin letters read into Devanagari.
     static QString normalisedKey(const QString& word);
 
     // The files a path stands for: itself, or the *.sqlite files of a folder in name order.

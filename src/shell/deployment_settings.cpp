@@ -1,5 +1,7 @@
 #include "deployment_settings.h"
 
+#include "lexicon/import_command.h"
+
 #include "script/script_scheme.h"
 #include "state/cookie_manager.h"
 #include "shell/start_location.h"
@@ -165,9 +167,26 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("With --export-notes or --import-notes: the notes database to use instead of the one in the "
                        "user's data folder."),
         QStringLiteral("file"));
+    // The importers' own options.
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+        QStringLiteral("With --import-dictionary: the dictionary file to write; with --import-text: the site folder."),
+        QStringLiteral("path"));
+    const QCommandLineOption nameOption(
+        QStringLiteral("name"), QStringLiteral("With --import-dictionary: the dictionary's name."), QStringLiteral("name"));
+    const QCommandLineOption headwordSchemeOption(QStringLiteral("headword-scheme"),
+        QStringLiteral("With --import-dictionary: the scheme the headwords are spelled in (default: recognised)."),
+        QStringLiteral("scheme"));
+    const QCommandLineOption strictOption(QStringLiteral("strict"),
+        QStringLiteral("With --import-dictionary or --import-text: refuse a file with any bad entry."));
+    const QCommandLineOption titleOption(
+        QStringLiteral("title"), QStringLiteral("With --import-text: the library's title."), QStringLiteral("name"));
+    const QCommandLineOption textSchemeOption(QStringLiteral("text-scheme"),
+        QStringLiteral("With --import-text: the scheme Latin text is spelled in (default: recognised)."),
+        QStringLiteral("scheme"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
         screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption,
-        studyDatabaseOption });
+        studyDatabaseOption, outputOption, nameOption, headwordSchemeOption, strictOption, titleOption,
+        textSchemeOption });
     // The commands that answer without a window, from their table.
     QStringList textCommands;
     for (const WindowLessCommand& command : WindowLessCommand::all()) {
@@ -181,6 +200,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("With %1: the text to work on.").arg(textCommands.join(QStringLiteral(", "))),
         QStringLiteral("[text]"));
     result.helpText = parser.helpText();
+    result.helpText += QStringLiteral("\nImporting a dictionary (StarDict, dictd, Babylon source, JSON, TSV), no window:\n  ")
+        + ImportCommand::usage().replace(QLatin1String("\n "), QLatin1String("\n   "));
 
     if (!parser.parse(args)) {
         result.errorText = parser.errorText();

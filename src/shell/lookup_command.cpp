@@ -4,6 +4,8 @@
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/meaning_formatter.h"
+#include "lexicon/dictionary_shelf.h"
+#include "lexicon/meaning_markup.h"
 #include "shell/deployment_settings.h"
 
 #include <QCoroTask>
@@ -48,7 +50,10 @@ QString LookupCommand::format(const QList<DictionaryEntry>& entries)
 {
     QStringList blocks;
     for (const DictionaryEntry& entry : entries)
-        blocks << entry.dict + u'\n' + MeaningFormatter::parseMeaning(entry.meaning) + u'\n';
+        blocks << entry.dict + u'\n'
+                + (MeaningMarkup::isMarked(entry.meaning) ? MeaningMarkup::render(entry.meaning).plain
+                                                          : MeaningFormatter::parseMeaning(entry.meaning))
+                + u'\n';
     return blocks.join(u'\n');
 }
 
@@ -89,6 +94,7 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
     }
+    DictionaryShelf::instance().openFor(deployment.content.dictionaryBase); // the user's dictionaries too
     const Outcome outcome = lookUp(deployment.content, deployment.lookupWord);
     print(stdout, outcome.output);
     print(stderr, outcome.errors);

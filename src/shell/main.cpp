@@ -1,3 +1,4 @@
+#include "lexicon/dictionary_shelf.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/geometry_store.h"
@@ -136,6 +137,7 @@ int main(int argc, char* argv[])
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
+    DictionaryShelf::instance().openFor(content.dictionaryBase);
     registry.bootstrap();
     CookieManager::renewStored(QDateTime::currentDateTimeUtc()); // what the reader chose never expires away
     if (!deployment.script.isNull())

@@ -1,5 +1,6 @@
 #include "window_less_command.h"
 
+#include "lexicon/import_command.h"
 #include "script/script_scheme.h"
 #include "shell/lookup_command.h"
 #include "shell/scan_command.h"
@@ -30,6 +31,12 @@ const WindowLessCommand commands[] = {
                                   "identified, 1 one is not).");
         },
         [](const QStringList& args, const QString&) { return ScanCommand::run(args); } },
+    { "import-dictionary", "", true,
+        [] {
+            return QStringLiteral("Import the dictionary files given after it (StarDict, dictd, Babylon source, JSON "
+                                  "or TSV) into the user's dictionaries, or into --output, and quit, without a window.");
+        },
+        [](const QStringList& args, const QString&) { return ImportCommand::run(args); } },
     { "export-notes", "file", false,
         [] {
             return QStringLiteral("Write the notes and bookmarks to this file (JSON, or Markdown for a name ending "
