@@ -1,6 +1,7 @@
 #include "dictionary_source.h"
 
 #include "api_client.h"
+#include "console.h"
 #include "content_error.h"
 #include "lexicon/dictionary_shelf.h"
 #include "lexicon/lexicon_lookup.h"
