@@ -1,6 +1,7 @@
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/font_database_warmup.h"
+#include "shell/import_text_command.h"
 #include "shell/lookup_command.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
@@ -87,6 +88,11 @@ int main(int argc, char* argv[])
     if (hasArgument(argc, argv, { "--transliterate" })) {
         QCoreApplication transliterateApp(argc, argv);
         return TransliterateCommand::run(QCoreApplication::arguments());
+    }
+    // So does an import of corpus files into a library.
+    if (hasArgument(argc, argv, { "--import-text" })) {
+        QCoreApplication importApp(argc, argv);
+        return ImportTextCommand::run(QCoreApplication::arguments());
     }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
