@@ -67,17 +67,18 @@ bool ConlluReader::looksLike(const QByteArray& head)
     return false;
 }
 
-QString ConlluReader::_devanagari(const QString& value)
+QString ConlluReader::_devanagari(const QString& value, bool digits)
 {
     if (value.isEmpty() || _fileScheme == QLatin1String("devanagari"))
         return value;
-    const auto found = _converted.constFind(value);
-    if (found != _converted.constEnd())
+    QHash<QString, QString>& cache = digits ? _convertedWithDigits : _converted;
+    const auto found = cache.constFind(value);
+    if (found != cache.constEnd())
         return *found;
-    if (_converted.size() > 200000)
-        _converted.clear();
-    const QString converted = CorpusScript::toDevanagari(value, _fileScheme);
-    _converted.insert(value, converted);
+    if (cache.size() > 1000000)
+        cache.clear();
+    const QString converted = CorpusScript::toDevanagari(value, _fileScheme, digits);
+    cache.insert(value, converted);
     return converted;
 }
 
@@ -410,7 +411,8 @@ void ConlluReader::_endSentence(Sentence& sentence)
         QByteArray& out = _verse.analysis;
         if (!out.isEmpty())
             out += ",\n";
-        out += "{\x01";
+        out += '{';
+        _verse.objectStarts << out.size();
         JsonOut::appendMember(out, "word", word, true);
         JsonOut::appendMember(out, "bgcolor", colour[u]);
         JsonOut::appendMember(out, "anvaya_no", QStringLiteral("%1.%2").arg(s).arg(u + 1));
@@ -430,14 +432,21 @@ void ConlluReader::_endSentence(Sentence& sentence)
             JsonOut::appendMember(out, "lemma_id", lemmaIds.join(QLatin1Char('+')));
         if (!relationToken.deprel.isEmpty())
             JsonOut::appendMember(out, "deprel", relationToken.deprel);
-        JsonOut::appendMember(out, "conllu", QString::fromUtf8(raw));
+        JsonOut::appendUtf8Member(out, "conllu", raw);
         out += '}';
     }
     _wordsInVerse += int(n);
     _verse.words += int(n);
 
-    const QString lineText = sentence.text.isEmpty() ? surface.join(QLatin1Char(' '))
-                                                     : CorpusScript::toDevanagari(sentence.text, _fileScheme, true);
+    QString lineText;
+    if (sentence.text.isEmpty()) {
+        lineText = surface.join(QLatin1Char(' '));
+    } else {
+        QStringList pieces = sentence.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& piece : pieces)
+            piece = _devanagari(piece, true);
+        lineText = pieces.join(QLatin1Char(' '));
+    }
     const int order = sentence.subcounter >= 0 ? sentence.subcounter : (_lines.isEmpty() ? 0 : _lines.last().first);
     const bool sameLine = !_lines.isEmpty() && _lines.last().first == order && _lines.last().second == lineText;
     if (!lineText.isEmpty() && !sameLine)

@@ -66,7 +66,7 @@ private:
     void _word(const QByteArray& line, qint64 number, Sentence& sentence);
     void _endSentence(Sentence& sentence);
     void _emit();
-    QString _devanagari(const QString& text);
+    QString _devanagari(const QString& text, bool digits = false);
     QString _bookName() const;
 
     QString _scheme;
@@ -87,5 +87,6 @@ private:
     int _sentencesInVerse = 0;
     int _wordsInVerse = 0;
     QList<std::pair<int, QString>> _lines; // subcounter (or order) and text
-    QHash<QString, QString> _converted;
+    QHash<QString, QString> _converted; // words already converted, by their Latin form
+    QHash<QString, QString> _convertedWithDigits;
 };

@@ -14,7 +14,22 @@ struct Sound {
     QString sign; // a vowel's sign after a consonant ("" for a)
 };
 
-using Table = QHash<QString, Sound>;
+// Keys are letter sequences of one to three UTF-16 units, packed into a number with their length.
+using Table = QHash<quint64, Sound>;
+
+quint64 packed(const QChar* units, qsizetype length)
+{
+    quint64 key = quint64(length) << 48;
+    for (qsizetype i = 0; i < length; ++i)
+        key |= quint64(units[i].unicode()) << (16 * i);
+    return key;
+}
+
+void insert(Table& table, const QString& sequence, const Sound& sound)
+{
+    Q_ASSERT(sequence.size() <= 3);
+    table.insert(packed(sequence.constData(), sequence.size()), sound);
+}
 
 void vowels(Table& table, const std::array<const char*, 14>& keys)
 {
@@ -22,7 +37,7 @@ void vowels(Table& table, const std::array<const char*, 14>& keys)
     static const char16_t* signs[] = { u"", u"ा", u"ि", u"ी", u"ु", u"ू", u"ृ", u"ॄ", u"ॢ", u"ॣ", u"े", u"ै", u"ो", u"ौ" };
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i][0])
-            table.insert(QString::fromUtf8(keys[i]).normalized(QString::NormalizationForm_C),
+            insert(table, QString::fromUtf8(keys[i]).normalized(QString::NormalizationForm_C),
                 Sound { Kind::Vowel, QString::fromUtf16(letters[i]), QString::fromUtf16(signs[i]) });
 }
 
@@ -33,22 +48,22 @@ void consonants(Table& table, const std::array<const char*, 34>& keys)
         u"ष", u"स", u"ह", u"ळ" };
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i][0])
-            table.insert(QString::fromUtf8(keys[i]).normalized(QString::NormalizationForm_C),
+            insert(table, QString::fromUtf8(keys[i]).normalized(QString::NormalizationForm_C),
                 Sound { Kind::Consonant, QString::fromUtf16(letters[i]), QString() });
 }
 
 void mark(Table& table, const char* key, const char16_t* letter)
 {
-    table.insert(QString::fromUtf8(key).normalized(QString::NormalizationForm_C),
+    insert(table, QString::fromUtf8(key).normalized(QString::NormalizationForm_C),
         Sound { Kind::Mark, QString::fromUtf16(letter), QString() });
 }
 
 void punctuation(Table& table)
 {
     for (const char* key : { "|", "/" })
-        table.insert(QString::fromLatin1(key), Sound { Kind::Punctuation, QStringLiteral("।"), QString() });
+        insert(table, QString::fromLatin1(key), Sound { Kind::Punctuation, QStringLiteral("।"), QString() });
     for (const char* key : { "||", "//" })
-        table.insert(QString::fromLatin1(key), Sound { Kind::Punctuation, QStringLiteral("॥"), QString() });
+        insert(table, QString::fromLatin1(key), Sound { Kind::Punctuation, QStringLiteral("॥"), QString() });
 }
 
 Table iastTable()
@@ -192,8 +207,8 @@ QString CorpusScript::toDevanagari(const QString& input, const QString& givenSch
     while (i < text.size()) {
         const Sound* found = nullptr;
         qsizetype length = 0;
-        for (qsizetype n = std::min<qsizetype>(4, text.size() - i); n > 0; --n) {
-            const auto it = table.constFind(text.mid(i, n));
+        for (qsizetype n = std::min<qsizetype>(3, text.size() - i); n > 0; --n) {
+            const auto it = table.constFind(packed(text.constData() + i, n));
             if (it != table.constEnd()) {
                 found = &*it;
                 length = n;

@@ -12,8 +12,10 @@ struct CorpusVerse {
     QString slokano;
     QStringList lines; // in Devanagari
     // The verse's analysis objects, written as JSON objects joined by ",", without "chaptno" and
-    // "slokano" (the writer puts them first); empty when the verse has no analysis.
+    // "slokano": the writer puts them in at `objectStarts` (just after each object's "{"). Empty when
+    // the verse has no analysis.
     QByteArray analysis;
+    QList<qsizetype> objectStarts;
     int words = 0; // analysis objects in `analysis`
     // Further members of the verse object, each starting with "," (notes, readings, the source's ids).
     QByteArray extra;

@@ -2,8 +2,22 @@
 
 void JsonOut::appendString(QByteArray& out, QStringView text)
 {
+    appendUtf8String(out, text.toUtf8());
+}
+
+void JsonOut::appendUtf8Member(QByteArray& out, const char* key, const QByteArray& utf8, bool first)
+{
+    if (!first)
+        out += ',';
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
+    out += key;
+    out += "\":";
+    appendUtf8String(out, utf8);
+}
+
+void JsonOut::appendUtf8String(QByteArray& out, const QByteArray& utf8)
+{
+    out += '"';
     for (const char c : utf8) {
         switch (c) {
         case '"': out += "\\\""; break;

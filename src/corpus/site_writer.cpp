@@ -127,12 +127,16 @@ void SiteWriter::_flush(ImportReport& report)
         JsonOut::appendMember(head, "chaptno", verse.chapter, true);
         JsonOut::appendMember(head, "slokano", verse.slokano);
         head += ',';
-        // Each object of the verse starts with "{": the verse's place goes in front of its members.
-        QByteArray objects = verse.analysis;
-        objects.replace("\x01", head); // the readers mark where the place goes
+        // The verse's place goes in front of each object's members.
         if (!analyses.isEmpty())
             analyses += ",\n";
-        analyses += objects;
+        qsizetype from = 0;
+        for (const qsizetype at : verse.objectStarts) {
+            analyses.append(verse.analysis.constData() + from, at - from);
+            analyses += head;
+            from = at;
+        }
+        analyses.append(verse.analysis.constData() + from, verse.analysis.size() - from);
     }
     _append(groupFolder + QStringLiteral("/slokas.json"), verses);
     // Every chapter has its own analysis document, empty when none of its verses has an analysis, so
