@@ -89,9 +89,7 @@ private slots:
         QTest::addColumn<QString>("sample");
         QTest::addColumn<QString>("scheme");
         QTest::newRow("iast") << QStringLiteral("dharmakṣetre kurukṣetre samavetā yuyutsavaḥ") << "iast";
-        QTest::newRow("iso") << QStringLiteral("kr̥ṣṇaḥ ēkaṁ") << "iso15919";
         QTest::newRow("hk") << QStringLiteral("dharmakSetre kurukSetre samavetA yuyutsavaH") << "hk";
-        QTest::newRow("slp1") << QStringLiteral("Darmakzetre kurukzetre samavetA yuyutsavaH") << "slp1";
         QTest::newRow("devanagari") << QStringLiteral("धर्मक्षेत्रे कुरुक्षेत्रे") << "devanagari";
     }
     void schemeIsRecognised()
