@@ -1,5 +1,8 @@
+#include "content/api_client.h"
+#include "content/book_repository.h"
 #include "corpus/corpus_importer.h"
 #include "corpus/corpus_script.h"
+#include "corpus/user_library.h"
 #include "shell/import_text_command.h"
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QCoroTask>
 #include <QtTest>
 
 namespace {
@@ -359,6 +363,75 @@ private slots:
         options.inputs = QStringList { unknown.fileName() };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, CorpusImporter::run(options));
         QVERIFY(QFile::exists(CorpusImporter::booksFolderOf(output) + QStringLiteral("/books.json")));
+    }
+
+    // The user's library: imports are merged into it (a book of the same name replaced), books removed;
+    // the repository lists its books after the site's, marked, and reads them from its folder only.
+    void userLibraryBesideTheSite()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        const QString library = dir.path() + QStringLiteral("/library");
+        CorpusImporter::Options options;
+        options.inputs << data + QStringLiteral("edition_tei.xml");
+        options.output = site;
+        CorpusImporter::run(options);
+
+        for (const QString& file : { "dcs_parsed.conllu", "dcs_old_layout.conllu", "dcs_parsed.conllu" }) {
+            options.inputs = QStringList { data + file };
+            options.output = library + QStringLiteral("/.incoming");
+            CorpusImporter::run(options);
+            UserLibrary::mergeInto(library, options.output);
+        }
+        QVERIFY(!QFileInfo::exists(library + QStringLiteral("/.incoming")));
+        const QString books = CorpusImporter::booksFolderOf(library);
+        QJsonArray list = readArray(books + QStringLiteral("/books.json"));
+        QCOMPARE(list.size(), 2); // the Gita imported twice is one book, now the last
+        QCOMPARE(list.at(0)["book"].toString(), QStringLiteral("Rāmāyaṇa"));
+        QCOMPARE(list.at(1)["book"].toString(), QStringLiteral("Bhagavadgītā"));
+
+        ContentSettings settings;
+        settings.siteOrigin = site;
+        settings.userLibraryFolder = library;
+        ApiClient client([](const QString&) {}, settings);
+        BookRepository repository(&client);
+        const QList<Book> all = QCoro::waitFor(repository.fetchAllBooks());
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].book, QStringLiteral("Meghadūta"));
+        QVERIFY(!all[0].userLibrary);
+        QVERIFY(all[1].userLibrary && all[2].userLibrary);
+        const AnalysisList analysis
+            = QCoro::waitFor(repository.fetchShlokaAnalysis(QStringLiteral("Bhagavadgītā"), "null", "null", "2", "47"));
+        QCOMPARE(analysis.size(), 3);
+        const ShlokaCollection verses
+            = QCoro::waitFor(repository.fetchSlokams(QStringLiteral("Meghadūta"), "", "Pūrvamegha", "Sarga 1"));
+        QCOMPARE(verses.size(), 3);
+
+        UserLibrary::removeFrom(library, QStringLiteral("Bhagavadgītā"));
+        QVERIFY(!QFileInfo::exists(books + QStringLiteral("/Bhagavadgītā")));
+        list = readArray(books + QStringLiteral("/books.json"));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(QCoro::waitFor(repository.fetchAllBooks()).size(), 2);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, UserLibrary::removeFrom(library, QStringLiteral("Bhagavadgītā")));
+    }
+
+    // The library object imports on a thread of its own and reports its progress and outcome.
+    void userLibraryImportsOffTheInterfaceThread()
+    {
+        QTemporaryDir dir;
+        UserLibrary library(dir.path() + QStringLiteral("/library"));
+        QSignalSpy changed(&library, &UserLibrary::libraryChanged);
+        library.addTexts({ QUrl::fromLocalFile(data + QStringLiteral("irregular.txt")) });
+        QVERIFY(library.isImporting());
+        QVERIFY(changed.wait(20000));
+        QVERIFY(!library.isBusy());
+        QVERIFY2(library.message().startsWith(QStringLiteral("Imported 1 book:")), qPrintable(library.message()));
+        QCOMPARE(library.problems().size(), 3);
+        QCOMPARE(readArray(CorpusImporter::booksFolderOf(library.folder()) + QStringLiteral("/books.json")).size(), 1);
+
+        library.removeBook(QStringLiteral("irregular"));
+        QVERIFY(changed.wait(20000));
+        QCOMPARE(library.message(), QStringLiteral("irregular was removed from your library."));
     }
 
     void commandLine_data()

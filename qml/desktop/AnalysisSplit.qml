@@ -32,6 +32,18 @@ SplitView {
         id: table
         objectName: "saTable"
         clip: true
+        // A verse without an analysis: its words, each opening the dictionary, over the empty table.
+        VerseWords {
+            anchors.fill: parent
+            z: 10
+            visible: AnalysisProvider.hasAnalysis && AnalysisProvider.analysis.length === 0
+            Rectangle {
+                anchors.fill: parent
+                z: -1
+                color: Theme.surface
+            }
+            onWordChosen: word => table.openDictionary(word)
+        }
     }
     GraphDisplayWidget {
         objectName: "graphDisplay"

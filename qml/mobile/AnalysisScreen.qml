@@ -180,7 +180,21 @@ Page {
     }
     Component {
         id: viewerComponent
+        Loader {
+            // A verse without an analysis: its words as chips, each opening the dictionary.
+            sourceComponent: AnalysisProvider.analysis.length === 0 ? verseWordsComponent : wordViewerComponent
+        }
+    }
+    Component {
+        id: wordViewerComponent
         WordAnalysisViewer {}
+    }
+    Component {
+        id: verseWordsComponent
+        VerseWords {
+            chips: true
+            onWordChosen: word => Router.push("/dictionary/" + encodeURIComponent(word))
+        }
     }
     Component {
         id: graphComponent

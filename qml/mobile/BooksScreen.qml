@@ -208,6 +208,11 @@ Page {
                 // Kept while a screen covers this one, so the place in the list stays.
                 model: BookProvider.books
                 ScrollBar.vertical: ScrollBar {}
+                // The user's own library: texts are added here.
+                footer: AddTexts {
+                    id: addTexts
+                    width: ListView.view ? ListView.view.width : 0
+                }
 
                 // One of three forms per book; the other two stay hidden and empty.
                 delegate: Column {
@@ -218,6 +223,28 @@ Page {
                     readonly property string form: (modelData.part1 || []).length === 0 ? "withoutParts"
                                                   : screen._isFlattened(modelData) ? "flattened" : "nested"
                     width: ListView.view.width
+
+                    // A book of the user's own library: marked, and removable.
+                    RowLayout {
+                        objectName: "userBookRow"
+                        visible: bookEntry.modelData.user === true
+                        width: bookEntry.width
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            text: "Yours: " + Transliterator.display(bookEntry.modelData.book, UIStateProvider.script)
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 12
+                            color: Theme.textVariant
+                        }
+                        Button {
+                            objectName: "removeUserBook"
+                            flat: true
+                            text: "Remove"
+                            onClicked: bookList.footerItem.removeBook(bookEntry.modelData.book)
+                        }
+                    }
 
                     ItemDelegate {
                         FocusRing {}

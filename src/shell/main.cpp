@@ -1,3 +1,4 @@
+#include "corpus/user_library.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/font_database_warmup.h"
@@ -129,6 +130,7 @@ int main(int argc, char* argv[])
     // The bundled library read from its source folder: its index is the one the build made.
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
+    content.userLibraryFolder = UserLibrary::defaultFolder(); // the user's own books, after the site's
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
     registry.bootstrap();

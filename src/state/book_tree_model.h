@@ -38,6 +38,7 @@ public:
         PartNameRole,
         SectionNameRole,
         ChapterRole,
+        UserBookRole, // the row belongs to a book of the user's own library
     };
     Q_ENUM(Role)
 
@@ -71,6 +72,7 @@ private:
         QString partName;
         QString sectionName;
         QString chapter;
+        bool userBook = false;
         std::vector<std::unique_ptr<Node>> children;
     };
 
