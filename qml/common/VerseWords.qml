@@ -12,12 +12,16 @@ Item {
     objectName: "verseWords"
 
     property bool chips: false
+    // The verse's lines above its words (the desktop, where nothing else shows them here).
+    property bool showLines: false
     signal wordChosen(string word)
 
+    readonly property var lines: {
+        ShlokaProvider.shlokas; // follow the verse holder
+        return ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
+    }
     // The words of the chosen verse's lines, without dandas, verse numbers and punctuation.
     readonly property var words: {
-        ShlokaProvider.shlokas; // follow the verse holder
-        const lines = ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
         const found = [];
         for (const line of lines) {
             for (const piece of line.split(/[\s।॥|/,.;:!?"'()\[\]]+/)) {
@@ -29,10 +33,29 @@ Item {
         return found;
     }
 
+    Column {
+        id: verseLines
+        objectName: "verseWordsLines"
+        anchors.top: parent.top
+        anchors.topMargin: verseWords.showLines ? 12 : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: verseWords.showLines
+        height: verseWords.showLines ? implicitHeight : 0
+        Repeater {
+            model: verseWords.showLines ? verseWords.lines : []
+            delegate: Label {
+                required property string modelData
+                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                text: Transliterator.display(modelData, UIStateProvider.script)
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+            }
+        }
+    }
     Label {
         id: heading
         objectName: "verseWordsHeading"
-        anchors.top: parent.top
+        anchors.top: verseLines.bottom
         anchors.topMargin: 12
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, parent.width - 24)

@@ -15,7 +15,7 @@ SplitView {
     function _halve() {
         if (_userPlaced || height <= 0)
             return;
-        table.SplitView.preferredHeight = height / 2;
+        tableArea.SplitView.preferredHeight = height / 2;
     }
     onHeightChanged: _halve()
     onResizingChanged: if (resizing) _userPlaced = true
@@ -28,15 +28,20 @@ SplitView {
         }
     }
 
-    SATable {
-        id: table
-        objectName: "saTable"
+    Item {
+        id: tableArea
         clip: true
-        // A verse without an analysis: its words, each opening the dictionary, over the empty table.
+        SATable {
+            id: table
+            objectName: "saTable"
+            anchors.fill: parent
+            clip: true
+        }
+        // A verse without an analysis: its lines and words, each word opening the dictionary.
         VerseWords {
             anchors.fill: parent
-            z: 10
             visible: AnalysisProvider.hasAnalysis && AnalysisProvider.analysis.length === 0
+            showLines: true
             Rectangle {
                 anchors.fill: parent
                 z: -1
