@@ -211,7 +211,7 @@ Page {
                 // The user's own library: texts are added here.
                 footer: AddTexts {
                     id: addTexts
-                    width: ListView.view ? ListView.view.width : 0
+                    width: bookList.width - 16
                 }
 
                 // One of three forms per book; the other two stay hidden and empty.
