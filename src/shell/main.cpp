@@ -4,6 +4,7 @@
 #include "shell/font_database_warmup.h"
 #include "shell/import_text_command.h"
 #include "shell/lookup_command.h"
+#include "shell/scan_command.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
 #include "shell/router.h"
@@ -94,6 +95,11 @@ int main(int argc, char* argv[])
     if (hasArgument(argc, argv, { "--import-text" })) {
         QCoreApplication importApp(argc, argv);
         return ImportTextCommand::run(QCoreApplication::arguments());
+    }
+    // So does scanning a verse for its metre.
+    if (hasArgument(argc, argv, { "--scan" })) {
+        QCoreApplication scanApp(argc, argv);
+        return ScanCommand::run(QCoreApplication::arguments());
     }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
