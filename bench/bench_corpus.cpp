@@ -216,26 +216,30 @@ int main(int argc, char* argv[])
     // Verses: one verse of chapters across the library, from each chapter's own document.
     std::vector<double> open;
     std::vector<double> openFloor;
-    const QStringList texts { QStringLiteral("Text 1"), QStringLiteral("Text 2"), QStringLiteral("Text 3") };
-    for (const QString& text : texts) {
-        for (const QString& group : { QStringLiteral("1"), QStringLiteral("2") }) {
-            for (const QString& chapter : { QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("21") }) {
-                const QString document = CorpusImporter::booksFolderOf(site) + QLatin1Char('/') + text + QLatin1Char('/')
-                    + group + QLatin1Char('/') + chapter + QStringLiteral("/analysis.json");
-                if (!QFileInfo::exists(document))
-                    continue;
+    for (int t = 1; t <= 10; ++t) {
+        const QString text = QStringLiteral("Text %1").arg(t);
+        for (const QString& chapter : { QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("8") }) {
+            const QString group = QStringLiteral("1");
+            const QString document = CorpusImporter::booksFolderOf(site) + QLatin1Char('/') + text + QLatin1Char('/')
+                + group + QLatin1Char('/') + chapter + QStringLiteral("/analysis.json");
+            if (!QFileInfo::exists(document))
+                continue;
+            for (int round = 0; round < 2; ++round) {
                 openFloor.push_back(parseMs(parser, document));
                 timer.restart();
-                const AnalysisList analysis = QCoro::waitFor(repository.fetchShlokaAnalysis(text, QString(), group, chapter, QStringLiteral("3")));
+                const AnalysisList analysis = QCoro::waitFor(
+                    repository.fetchShlokaAnalysis(text, QString(), group, chapter, QStringLiteral("3")));
                 open.push_back(double(timer.nsecsElapsed()) / 1e6);
-                if (analysis.isEmpty())
-                    qFatal("verse 3 of %s %s.%s has no analysis", qPrintable(text), qPrintable(group), qPrintable(chapter));
+                if (analysis.isEmpty()) { // a chapter cut short at a small scale
+                    open.pop_back();
+                    openFloor.pop_back();
+                }
             }
         }
     }
     const double openMs = bench::median(open);
     const double openFloorMs = bench::median(openFloor);
-    std::printf("verse_open_ms=%.1f verse_open_floor_ms=%.1f verse_open_chapter_vs_floor=%.2f (%zu chapters)\n", openMs,
+    std::printf("verse_open_ms=%.1f verse_open_floor_ms=%.1f verse_open_chapter_vs_floor=%.2f (%zu samples)\n", openMs,
         openFloorMs, openFloorMs > 0 ? openMs / openFloorMs : 0.0, open.size());
     return 0;
 }
