@@ -160,9 +160,19 @@ Page {
         color: Theme.textVariant
     }
 
+    // The user's own library: texts are added here, below the books.
+    AddTexts {
+        id: addTexts
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+    }
+
     MobilePanel {
         anchors.fill: parent
         anchors.margins: 12
+        anchors.bottomMargin: addTexts.height + 16
 
         // The content area follows the book holder.
         Item {
@@ -208,11 +218,6 @@ Page {
                 // Kept while a screen covers this one, so the place in the list stays.
                 model: BookProvider.books
                 ScrollBar.vertical: ScrollBar {}
-                // The user's own library: texts are added here.
-                footer: AddTexts {
-                    id: addTexts
-                    width: bookList.width - 16
-                }
 
                 // One of three forms per book; the other two stay hidden and empty.
                 delegate: Column {
@@ -242,7 +247,7 @@ Page {
                             objectName: "removeUserBook"
                             flat: true
                             text: "Remove"
-                            onClicked: bookList.footerItem.removeBook(bookEntry.modelData.book)
+                            onClicked: addTexts.removeBook(bookEntry.modelData.book)
                         }
                     }
 
