@@ -136,7 +136,8 @@ Page {
                     objectName: "viewerPage"
                     FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner
-                                   : screen._heldIsChosen ? viewerComponent
+                                   : screen._heldIsChosen ? (AnalysisProvider.analysis.length === 0 ? verseWordsComponent
+                                                                                                    : viewerComponent)
                                    : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
@@ -186,15 +187,9 @@ Page {
     }
     Component {
         id: viewerComponent
-        Loader {
-            // A verse without an analysis: its words as chips, each opening the dictionary.
-            sourceComponent: AnalysisProvider.analysis.length === 0 ? verseWordsComponent : wordViewerComponent
-        }
-    }
-    Component {
-        id: wordViewerComponent
         WordAnalysisViewer {}
     }
+    // A verse without an analysis: its words as chips, each opening the dictionary.
     Component {
         id: verseWordsComponent
         VerseWords {
