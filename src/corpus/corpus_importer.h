@@ -7,8 +7,8 @@
 #include <functional>
 
 // Turns corpus files (CoNLL-U, TEI, plain text with verse numbers; recognised from their content)
-// into a library folder the reader opens as its site: books/data/books/ with books.json, the
-// verse and analysis documents, and the search index beside books.json.
+// into a library folder the reader opens as its site: books/data/books/ with books.json and the
+// verse and analysis documents (CorpusSearchIndex adds the search index beside books.json).
 //
 // The library is built in a temporary folder beside the output and renamed into place only when
 // complete: a failure or a cancel leaves the output as it was. An output that exists is replaced.

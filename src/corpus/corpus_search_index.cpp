@@ -2,5 +2,7 @@
 
 void CorpusSearchIndex::build(const QString& booksFolder)
 {
-    Q_UNUSED(booksFolder); // the index builder of the search is called here once it is available
+    // Not built yet: the library's search index builder is not part of this tree. Until it is called
+    // here, an imported library has no index and its search field says search is not available.
+    Q_UNUSED(booksFolder);
 }
