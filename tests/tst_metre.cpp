@@ -48,6 +48,7 @@ private slots:
         QTest::newRow("vocalic r is short") << QStringLiteral("कृत") << QStringLiteral("LL");
         QTest::newRow("avagraha") << QStringLiteral("देहिनोऽस्मिन्") << QStringLiteral("GLGG");
         QTest::newRow("vedic accents") << QStringLiteral("अ॒ग्निमी॑ळे") << QStringLiteral("GLGG");
+        QTest::newRow("om is one heavy syllable") << QStringLiteral("ॐ नमः") << QStringLiteral("GLG");
         QTest::newRow("independent vowel after cluster") << QStringLiteral("वाग् अत्र") << QStringLiteral("GGL");
     }
     void syllableWeights()

@@ -18,6 +18,7 @@ int independentVowel(char16_t c)
     case 0x0906: case 0x0908: case 0x090A: case 0x0960: case 0x0961: case 0x090D: case 0x090F: case 0x0910:
     case 0x0911: case 0x0913: case 0x0914: case 0x0972: case 0x0973: case 0x0974: case 0x0975: case 0x0976:
     case 0x0977:
+    case 0x0950: // om: a long vowel closed by its nasal
         return 2;
     default:
         return 0;
