@@ -222,7 +222,8 @@ private slots:
         QVERIFY(analysis.ok());
         QVERIFY(analysis.value->isEmpty());
         QCOMPARE(_server->targets(),
-            (QStringList { "/books/data/books/Gita/slokas.json", "/books/data/books/Gita/analysis.json" }));
+            (QStringList { "/books/data/books/Gita/slokas.json", "/books/data/books/Gita/1/analysis.json",
+                "/books/data/books/Gita/analysis.json" }));
         for (const QString& line : console.lines())
             QVERIFY2(!line.startsWith(QStringLiteral("⚠️")), qPrintable(line));
     }
@@ -236,7 +237,19 @@ private slots:
         QVERIFY(analysis.ok());
         QCOMPARE(analysis.value->size(), 2);
         QCOMPARE(analysis.value->at(1).value("word").toString(), QStringLiteral("कुरुक्षेत्रे"));
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_server->requestCount(), 3); // the chapter has no document of its own: the book's answers
+    }
+
+    // A chapter's own analysis document answers for its verses; the book's is not read then.
+    void chapterAnalysisDocumentFirst()
+    {
+        _server->setRoute("/books/data/books/Gita/1/analysis.json", 200,
+            R"([{"chaptno":"1","slokano":"1","word":"अध्यायस्य"},{"chaptno":"1","slokano":"2","word":"x"}])");
+        const auto analysis = waitForResult(_repository->fetchShlokaAnalysis("Gita", "null", "null", "1", "1"));
+        QVERIFY2(analysis.ok(), qPrintable(analysis.error));
+        QCOMPARE(analysis.value->size(), 1);
+        QCOMPARE(analysis.value->at(0).value("word").toString(), QStringLiteral("अध्यायस्य"));
+        QCOMPARE(_server->targets(), QStringList { "/books/data/books/Gita/1/analysis.json" });
     }
 
     void localFailuresFallBackWithTheirLine()

@@ -88,7 +88,8 @@ Item {
         objectName: "noRelations"
         anchors.centerIn: parent
         visible: !graphArea.hasGraph
-        text: "No relations to draw for this verse"
+        text: GraphProvider.wordCount === 0 && AnalysisProvider.hasAnalysis && AnalysisProvider.analysis.length === 0
+              ? "This verse has no analysis" : "No relations to draw for this verse"
     }
 
     // Painted under the scrolling surface, over the visible part only.

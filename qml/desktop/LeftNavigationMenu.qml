@@ -95,6 +95,11 @@ Pane {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
+                AddTexts {
+                    id: addTexts
+                    visible: !panel.collapsed
+                    compact: panel.width < 200
+                }
                 AppBarButton {
                     objectName: "leftCollapse"
                     foreground: Theme.icon
@@ -146,6 +151,7 @@ Pane {
                     required property bool flat
                     required property bool expanded
                     required property string chapter
+                    required property bool userBook
                     readonly property bool isChapter: kind === "chapter"
                     readonly property bool isGroup: kind === "book" || kind === "part" || kind === "section"
                     readonly property int indent: 12 + depth * 16
@@ -174,6 +180,22 @@ Pane {
                                 text: Transliterator.display(entry.title, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
+                            }
+                            // A book of the user's own library: marked, and removable.
+                            Label {
+                                objectName: "userBookMark"
+                                visible: entry.kind === "book" && entry.userBook
+                                text: "Yours"
+                                font.pixelSize: 11
+                                color: Theme.textMuted
+                            }
+                            AppBarButton {
+                                objectName: "removeUserBook"
+                                visible: entry.kind === "book" && entry.userBook
+                                foreground: Theme.icon
+                                Accessible.name: "Remove from your library"
+                                contentItem: IconGlyph { kind: "close" }
+                                onClicked: addTexts.removeBook(entry.title)
                             }
                             IconGlyph { kind: entry.expanded ? "expandLess" : "expandMore" }
                         }

@@ -174,7 +174,8 @@ Page {
                     objectName: "viewerPage"
                     FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner
-                                   : screen._heldIsChosen ? viewerComponent
+                                   : screen._heldIsChosen ? (AnalysisProvider.analysis.length === 0 ? verseWordsComponent
+                                                                                                    : viewerComponent)
                                    : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
@@ -220,6 +221,14 @@ Page {
     Component {
         id: viewerComponent
         WordAnalysisViewer {}
+    }
+    // A verse without an analysis: its words as chips, each opening the dictionary.
+    Component {
+        id: verseWordsComponent
+        VerseWords {
+            chips: true
+            onWordChosen: word => Router.push("/dictionary/" + encodeURIComponent(word))
+        }
     }
     Component {
         id: graphComponent

@@ -162,9 +162,19 @@ Page {
         color: Theme.textVariant
     }
 
+    // The user's own library: texts are added here, below the books.
+    AddTexts {
+        id: addTexts
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+    }
+
     MobilePanel {
         anchors.fill: parent
         anchors.margins: 12
+        anchors.bottomMargin: addTexts.height + 16
 
         // The content area follows the book holder.
         Item {
@@ -221,6 +231,28 @@ Page {
                     readonly property string form: (modelData.part1 || []).length === 0 ? "withoutParts"
                                                   : screen._isFlattened(modelData) ? "flattened" : "nested"
                     width: ListView.view.width
+
+                    // A book of the user's own library: marked, and removable.
+                    RowLayout {
+                        objectName: "userBookRow"
+                        visible: bookEntry.modelData.user === true
+                        width: bookEntry.width
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            text: "Yours: " + Transliterator.display(bookEntry.modelData.book, UIStateProvider.script)
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 12
+                            color: Theme.textVariant
+                        }
+                        Button {
+                            objectName: "removeUserBook"
+                            flat: true
+                            text: "Remove"
+                            onClicked: addTexts.removeBook(bookEntry.modelData.book)
+                        }
+                    }
 
                     ItemDelegate {
                         FocusRing {}

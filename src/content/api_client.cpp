@@ -292,9 +292,16 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
 QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
-    const Target target
-        = _localTarget(UrlComposer::localLevels(book, part, section), QStringLiteral("analysis.json"));
+    // The chapter's own analysis document when there is one, else the one of its folder.
+    const QStringList levels = UrlComposer::localLevels(book, part, section);
+    const bool chapterFolder = !UrlComposer::isUnsafeFolderName(chapter);
+    Target target = _localTarget(chapterFolder ? levels + QStringList { chapter } : levels, QStringLiteral("analysis.json"));
     Answer answer = co_await _get(target);
+    if (chapterFolder && !answer.failure && answer.status == 404) {
+        _memory.giveBack(std::move(answer.body));
+        target = _localTarget(levels, QStringLiteral("analysis.json"));
+        answer = co_await _get(target);
+    }
     const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
     if (answer.failure)
         throw *answer.failure;

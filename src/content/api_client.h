@@ -43,6 +43,7 @@ public:
     ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObject* parent = nullptr);
 
     const ContentSettings& settings() const { return _settings; }
+    const AddressReporter& addressReporter() const { return _showApiUrl; }
     // Points the local source at another site; requests already sent keep their own.
     void setSiteOrigin(const QString& origin) { _settings.siteOrigin = origin; }
     // The address an operation requests, as shown ("" when there is none): documents are named by

@@ -1,3 +1,4 @@
+#include "corpus/user_library.h"
 #include "lexicon/dictionary_shelf.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
@@ -135,6 +136,7 @@ int main(int argc, char* argv[])
     // The bundled library read from its source folder: its index is the one the build made.
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
+    content.userLibraryFolder = UserLibrary::defaultFolder(); // the user's own books, after the site's
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
     DictionaryShelf::instance().openFor(content.dictionaryBase);

@@ -1,6 +1,7 @@
 #include "window_less_command.h"
 
 #include "lexicon/import_command.h"
+#include "shell/import_text_command.h"
 #include "script/script_scheme.h"
 #include "shell/lookup_command.h"
 #include "shell/scan_command.h"
@@ -37,6 +38,12 @@ const WindowLessCommand commands[] = {
                                   "or TSV) into the user's dictionaries, or into --output, and quit, without a window.");
         },
         [](const QStringList& args, const QString&) { return ImportCommand::run(args); } },
+    { "import-text", "", true,
+        [] {
+            return QStringLiteral("Import the corpus files or folders given after it (CoNLL-U, TEI, plain text with "
+                                  "verse numbers) into a library at --output, and quit, without a window.");
+        },
+        [](const QStringList& args, const QString&) { return ImportTextCommand::run(args); } },
     { "export-notes", "file", false,
         [] {
             return QStringLiteral("Write the notes and bookmarks to this file (JSON, or Markdown for a name ending "

@@ -43,6 +43,7 @@ public:
         PartNameRole,
         SectionNameRole,
         ChapterRole,
+        UserBookRole, // the row belongs to a book of the user's own library
     };
     Q_ENUM(Role)
 
@@ -80,6 +81,7 @@ private:
         QString partName;
         QString sectionName;
         QString chapter;
+        bool userBook = false;
         std::vector<std::unique_ptr<Node>> children;
     };
 

@@ -283,9 +283,10 @@ TestCase {
         if (data.chips.length > 0) {
             compare(shown("wordChip", screen).map(c => c.outlined), [true]);
         } else {
-            // Nothing to show: the viewer says so instead of spinning.
+            // No analysis: the verse's words stand as chips that open the dictionary, instead of a spinner.
             compare((AnalysisProvider.analysis || []).length, 0);
-            compare(one("viewerEmpty", screen).text, "No analysis found");
+            compare(one("verseWordsHeading", screen).text, "This verse has no analysis: choose a word to look it up.");
+            verify(shown("verseWord0", screen).length === 1);
             compare(_all(screen, it => it instanceof BusyIndicator && _isShown(it) && it.running, []).length, 0);
         }
     }
