@@ -473,6 +473,14 @@ private:
 
 } // namespace
 
+QStringList SearchIndexBuilder::schema()
+{
+    QStringList statements;
+    for (const char* statement : schemaStatements)
+        statements << QString::fromUtf8(statement);
+    return statements;
+}
+
 void SearchIndexBuilder::build(const QString& booksFolder, const QString& outputFile,
     const std::function<bool(qint64, qint64)>& progress, QStringList* warnings)
 {

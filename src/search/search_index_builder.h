@@ -33,6 +33,9 @@ public:
     static void build(const QString& booksFolder, const QString& outputFile,
         const std::function<bool(qint64 done, qint64 total)>& progress = {}, QStringList* warnings = nullptr);
 
+    // The statements that make an empty index (the shape the reader checks a file against).
+    static QStringList schema();
+
     static constexpr int schemaVersion = 2;
     static constexpr qint64 maxDocumentBytes = qint64(512) * 1024 * 1024;
 

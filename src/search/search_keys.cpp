@@ -146,6 +146,17 @@ bool isVowelLetter(QChar c) { return c == u'a' || c == u'e' || c == u'i' || c ==
 
 // What the skeletons of every reading share: an h after a consonant (aspiration) dropped, a nasal
 // before a consonant written n, a final h (visarga) dropped, runs of one letter made one.
+QString collapsedRuns(const QString& letters)
+{
+    QString collapsed;
+    collapsed.reserve(letters.size());
+    for (const QChar c : letters) {
+        if (collapsed.isEmpty() || collapsed.back() != c || !c.isLetter())
+            collapsed += c;
+    }
+    return collapsed;
+}
+
 QString finishSkeleton(const QString& letters)
 {
     QString out;
@@ -156,19 +167,14 @@ QString finishSkeleton(const QString& letters)
             continue;
         out += c;
     }
+    out = collapsedRuns(out);
     for (qsizetype i = 0; i + 1 < out.size(); ++i) {
         if ((out[i] == u'm' || out[i] == u'n') && out[i + 1].isLetter() && !isVowelLetter(out[i + 1]))
             out[i] = u'n';
     }
     if (out.size() > 1 && out.back() == u'h' && isVowelLetter(out[out.size() - 2]))
         out.chop(1);
-    QString collapsed;
-    collapsed.reserve(out.size());
-    for (const QChar c : std::as_const(out)) {
-        if (collapsed.isEmpty() || collapsed.back() != c || !c.isLetter())
-            collapsed += c;
-    }
-    return collapsed;
+    return collapsedRuns(out);
 }
 
 } // namespace

@@ -111,6 +111,10 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Print the dictionary entries of this word and quit, without a window "
                        "(exit status 0 found, 1 none found, 2 the dictionary cannot be read)."),
         QStringLiteral("word"));
+    const QCommandLineOption searchOption(QStringLiteral("search"),
+        QStringLiteral("Print the verses of the library that this query finds (reference, TAB, matched words) and "
+                       "quit, without a window (exit status 0 found, 1 none found, 2 no index or a bad query)."),
+        QStringLiteral("query"));
     const QCommandLineOption transliterateOption(QStringLiteral("transliterate"),
         QStringLiteral("Print the text given after the scheme (or else each line of standard input) in that "
                        "scheme and quit, without a window. Schemes: %1.")
@@ -129,7 +133,7 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "book without parts and sections."),
         QStringLiteral("place"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, themeOption, openOption });
+        screenshotOption, sizeOption, lookupOption, searchOption, transliterateOption, scriptOption, themeOption, openOption });
     parser.addPositionalArgument(
         QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
@@ -173,6 +177,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
     if (parser.isSet(lookupOption))
         result.lookupWord = parser.value(lookupOption);
+    if (parser.isSet(searchOption))
+        result.searchQuery = parser.value(searchOption);
     if (parser.isSet(openOption)) {
         QString why;
         if (!StartLocation::parse(parser.value(openOption), &why)) {

@@ -4,6 +4,7 @@
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/meaning_formatter.h"
+#include "search/query_reader.h"
 #include "shell/deployment_settings.h"
 
 #include <QCoroTask>
@@ -68,6 +69,7 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
     }
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     const Outcome outcome = lookUp(deployment.content, deployment.lookupWord);
     print(stdout, outcome.output);
     print(stderr, outcome.errors);

@@ -2,6 +2,9 @@
 #include "shell/first_frame_probe.h"
 #include "shell/font_database_warmup.h"
 #include "shell/lookup_command.h"
+#include "shell/search_command.h"
+#include "content/dictionary_source.h"
+#include "search/query_reader.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
 #include "shell/router.h"
@@ -83,6 +86,11 @@ int main(int argc, char* argv[])
         QCoreApplication lookupApp(argc, argv);
         return LookupCommand::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
     }
+    // So does a search of the library.
+    if (hasArgument(argc, argv, { "--search" })) {
+        QCoreApplication searchApp(argc, argv);
+        return SearchCommand::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    }
     // So does a transliteration.
     if (hasArgument(argc, argv, { "--transliterate" })) {
         QCoreApplication transliterateApp(argc, argv);
@@ -123,6 +131,8 @@ int main(int argc, char* argv[])
     // The bundled library read from its source folder: its index is the one the build made.
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
+    // Dictionary lookups understand what a reader types, as the library search does.
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
     registry.bootstrap();
