@@ -20,6 +20,13 @@ ApplicationWindow {
         _toast.show(text);
     }
 
+    // Why the place the reader was started at could not be opened, once the window is shown.
+    function _showStartNotice() {
+        if (StartNotice.text !== "")
+            showToast(StartNotice.text, 10000);
+    }
+    Component.onCompleted: Qt.callLater(window._showStartNotice)
+
     // {url, properties} of the page for a path; the "not found" page for an unknown one.
     function pageFor(path) {
         const m = Router.match(path);

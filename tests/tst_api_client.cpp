@@ -769,12 +769,11 @@ private slots:
         settings.siteOrigin = siteFolder;
         auto api = client(settings);
         QCOMPARE(run(*api, "list", { "books" }).text,
-            QStringLiteral("Exception: No remote content API is configured (set --api-base or QUILLORAS_API_BASE)"));
+            QStringLiteral("Exception: No remote content API is configured"));
         QCOMPARE(run(*api, "map", { "books/x/1" }).text,
-            QStringLiteral("Exception: No remote content API is configured (set --api-base or QUILLORAS_API_BASE)"));
+            QStringLiteral("Exception: No remote content API is configured"));
         QCOMPARE(run(*api, "dictionary", { "x" }).text,
-            QStringLiteral("Exception: No dictionary service is configured (set --dictionary-base or "
-                           "QUILLORAS_DICTIONARY_BASE)"));
+            QStringLiteral("Exception: No dictionary service is configured"));
         QCOMPARE(_shown, QStringList()); // there is no address to show
     }
 

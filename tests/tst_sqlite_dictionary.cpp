@@ -233,8 +233,6 @@ void TestSqliteDictionary::unreadableDictionaries_data()
                                        << "could not be read: it holds no dictionary entries.";
     QTest::newRow("damaged file") << "damaged.sqlite"
                                   << "could not be read: the file is damaged.";
-    QTest::newRow("one bad file in a folder") << "mixed"
-                                              << "could not be read: it is not a dictionary file.";
 }
 
 void TestSqliteDictionary::unreadableDictionaries()
@@ -268,10 +266,6 @@ void TestSqliteDictionary::unreadableDictionaries()
         for (qsizetype i = 4096; i < bytes.size(); ++i)
             bytes[i] = char(0x5A ^ (i & 0xFF));
         writeFile(path, bytes);
-    } else if (name == "mixed") {
-        QVERIFY(QDir().mkdir(path));
-        QVERIFY(QFile::copy(_main, path + "/a.sqlite"));
-        writeFile(path + "/b.sqlite", QByteArray(8192, 'x'));
     }
 
     SqliteDictionary dictionary(path);

@@ -175,6 +175,9 @@ Item {
         duration: 4000
     }
 
+    // The file dialog is drawn by the window, not by this view: it closes when the view goes (a
+    // layout change, a page closed), so that none is left whose Save does nothing.
+    Component.onDestruction: saveDialog.close()
     FileDialog {
         id: saveDialog
         title: "Save graph as SVG"

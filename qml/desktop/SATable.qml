@@ -32,13 +32,13 @@ ColumnLayout {
         if (!ShlokaProvider.isLoading && !AnalysisProvider.isLoading)
             createXLSXFileName();
     }
-    // The dialog's component is made at the first lookup, not with the table.
+    // The dialog's component is made at the first lookup, not with the table. The dialog belongs to
+    // the table: it is shown over the window, and goes when the table goes (a layout change).
     property Component _dictionaryDialog: null
     function openDictionary(word) {
-        const host = saTable.Window.window ? saTable.Window.window.contentItem : saTable;
         if (!_dictionaryDialog)
             _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("DictionaryDialog.qml"));
-        const dialog = _dictionaryDialog.createObject(host, { word: word });
+        const dialog = _dictionaryDialog.createObject(saTable, { word: word });
         dialog.open();
         return dialog;
     }
@@ -86,6 +86,9 @@ ColumnLayout {
     }
     readonly property alias saveDialog: saveDialog
     readonly property alias replaceDialog: replaceDialog
+    // The file dialog is drawn by the window, not by the table: it closes when the table goes (a
+    // layout change), so that none is left whose Save does nothing.
+    Component.onDestruction: saveDialog.close()
     FileDialog {
         id: saveDialog
         title: "Download table as Excel"
@@ -152,6 +155,32 @@ ColumnLayout {
         function onChanged() {
             if (GraphProvider.selectedWord >= 0 && GraphProvider.selectedWord + 1 < grid.columns)
                 grid.positionViewAtColumn(GraphProvider.selectedWord + 1, TableView.Contain);
+        }
+    }
+    // New texts (a verse, a script, a text size): the grid reads the new widths, and shows the first
+    // words with the row labels.
+    property bool _toStart: false
+    function _relayout() {
+        grid.forceLayout();
+        if (_toStart) {
+            _toStart = false;
+            grid.contentX = 0;
+        }
+    }
+    Connections {
+        target: tableSource
+        function onRebuilt() { Qt.callLater(saTable._relayout) }
+    }
+    Connections {
+        target: AnalysisProvider
+        function onAnalysisChanged() { saTable._toStart = true }
+    }
+    Connections {
+        target: UIStateProvider
+        function onScriptChanged() { saTable._toStart = true }
+        function onTextScaleChanged() {
+            saTable._toStart = true;
+            Qt.callLater(saTable._relayout);
         }
     }
     Component.onCompleted: {

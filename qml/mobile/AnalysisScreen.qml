@@ -161,15 +161,10 @@ Page {
     Component {
         id: failedNotice
         Item {
-            Label {
-                objectName: "analysisFailed"
+            AnalysisFailedNotice {
                 anchors.centerIn: parent
                 width: parent.width - 32
-                text: "The analysis of this verse could not be loaded\nError: " + AnalysisProvider.analysisError
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                font.pixelSize: 16
+                pixelSize: 16
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "http_transfer.h"
 #include "json_fields.h"
 #include "local_documents.h"
+#include "regular_file.h"
 #include "site_folder.h"
 #include "url_composer.h"
 
@@ -13,11 +14,23 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 const QString ApiClient::noRemoteApiMessage
-    = QStringLiteral("No remote content API is configured (set --api-base or QUILLORAS_API_BASE)");
+    = QStringLiteral("No remote content API is configured");
+bool ApiClient::isSendableValidator(const QByteArray& value)
+{
+    // Sent back as a request header: a control character (NUL, CR, LF...) could end the header
+    // early or begin another.
+    return !value.isEmpty()
+        && std::none_of(value.cbegin(), value.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7F; });
+}
+
 const QString ApiClient::noDictionaryMessage
-    = QStringLiteral("No dictionary service is configured (set --dictionary-base or QUILLORAS_DICTIONARY_BASE)");
+    = QStringLiteral("No dictionary service is configured");
 
 namespace {
 
@@ -59,6 +72,29 @@ QString statusText(int status)
     return QString::number(status);
 }
 
+constexpr qint64 maxValidatorsBytes = 64 * 1024;
+
+// Why a cache file cannot be written into `folder` (made when missing); "" when it can. The nearest
+// part of the path that exists tells the real cause (a file in a folder's place, no permission).
+QString cacheFolderProblem(const QString& folder)
+{
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir()) {
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("the folder %1 cannot be written (%2)")
+                .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink() && existing != QDir(existing).rootPath())
+        existing = QFileInfo(existing).absolutePath();
+    if (!QFileInfo(existing).isDir())
+        return QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(existing));
+    if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("the folder %1 cannot be written (%2)")
+            .arg(QDir::toNativeSeparators(existing), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+}
+
 }
 
 ApiClient::ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObject* parent)
@@ -76,7 +112,7 @@ QString ApiClient::refusedMessage(const QString& address, const QString& place)
 
 QString ApiClient::noHostMessage(const QString& address)
 {
-    return QStringLiteral("No site is set to resolve the local address %1 against (set --site or QUILLORAS_SITE)")
+    return QStringLiteral("No site is set to resolve the local address %1 against")
         .arg(address);
 }
 
@@ -301,12 +337,13 @@ QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
     const QString validatorsFile = cacheFile + QStringLiteral(".validators");
     const bool cached = QFileInfo(cacheFile).isFile();
     if (cached) {
-        QFile validators(validatorsFile);
-        if (validators.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = validators.readAll().split('\n');
-            if (lines.size() >= 2 && !lines[0].isEmpty())
+        // Only a small regular file, and only validators a request line can carry.
+        const RegularFile::Read validators = RegularFile::read(validatorsFile, maxValidatorsBytes);
+        if (validators.status == RegularFile::Read::Ok) {
+            const QList<QByteArray> lines = validators.bytes.split('\n');
+            if (lines.size() >= 2 && isSendableValidator(lines[0]))
                 target.headers.append({ "If-None-Match", lines[0] });
-            if (lines.size() >= 2 && !lines[1].isEmpty())
+            if (lines.size() >= 2 && isSendableValidator(lines[1]))
                 target.headers.append({ "If-Modified-Since", lines[1] });
         }
     }
@@ -322,14 +359,19 @@ QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
         _bodyOf(answer, QStringLiteral("Failed to load search.sqlite: "));
     }
     // Written beside the copy under another name and renamed into place: never a half-written index.
-    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    const QString folderProblem = cacheFolderProblem(QFileInfo(cacheFile).absolutePath());
+    if (!folderProblem.isEmpty())
+        throw ContentError::exception(QStringLiteral("The search index could not be kept in %1: %2")
+                                          .arg(QDir::toNativeSeparators(cacheFile), folderProblem));
     QSaveFile index(cacheFile);
     if (!index.open(QIODevice::WriteOnly) || index.write(answer.body) != answer.body.size() || !index.commit())
         throw ContentError::exception(QStringLiteral("The search index could not be kept in %1: %2")
                                           .arg(QDir::toNativeSeparators(cacheFile), index.errorString()));
     QSaveFile validators(validatorsFile);
     if (validators.open(QIODevice::WriteOnly)) {
-        validators.write(answer.etag + '\n' + answer.lastModified + '\n');
+        // A validator with a control character is not one to send back: it is not kept.
+        validators.write((isSendableValidator(answer.etag) ? answer.etag : QByteArray()) + '\n'
+            + (isSendableValidator(answer.lastModified) ? answer.lastModified : QByteArray()) + '\n');
         validators.commit();
     }
     co_return cacheFile;

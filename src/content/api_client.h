@@ -69,6 +69,9 @@ public:
     // used; without a copy the failure is passed on.
     QCoro::Task<QString> fetchSearchIndex(QString cacheFile);
     static inline const QString searchIndexName = QStringLiteral("search.sqlite");
+    // Whether a validator (ETag, Last-Modified) of an answer may be kept and sent back: not empty,
+    // without control characters (a NUL or CR could cut the header or add another).
+    static bool isSendableValidator(const QByteArray& value);
 
     // Failure texts (after "Exception: ") of the client's own failures besides the status messages
     // and the limits (RequestLimits, SiteFolder).

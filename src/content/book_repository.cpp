@@ -71,16 +71,24 @@ BookRepository::BookRepository(ApiClient* client, QObject* parent)
 {
 }
 
+bool BookRepository::_hasRemote() const { return !_client->settings().remoteApiBase.isEmpty(); }
+
 QCoro::Task<QList<Book>> BookRepository::fetchAllBooks()
 {
     std::optional<QList<Book>> local;
+    std::optional<ContentError> localFailure;
     try {
         local = toBooks(co_await _client->fetchBooksJson(), _client->booksAddress());
     } catch (const ContentError& error) {
-        Console::write(QStringLiteral("Local server fetch failed: %1. Falling back to remote.").arg(error.text()));
+        localFailure = error;
     }
     if (local)
         co_return *local;
+    if (!_hasRemote()) {
+        Console::write(QStringLiteral("Local server fetch failed: %1.").arg(localFailure->text()));
+        throw *localFailure;
+    }
+    Console::write(QStringLiteral("Local server fetch failed: %1. Falling back to remote.").arg(localFailure->text()));
 
     std::optional<ContentError> failure; // rethrown after the handler: never from inside it
     try {
@@ -97,13 +105,20 @@ QCoro::Task<ShlokaCollection> BookRepository::fetchSlokams(
     QString book, QString part, QString section, QString chapter)
 {
     std::optional<ShlokaCollection> local;
+    std::optional<ContentError> localFailure;
     try {
         local = co_await _client->getSlokamsFromLocal(book, part, section, chapter);
     } catch (const ContentError& error) {
-        Console::write(QStringLiteral("⚠️ Local Slokams fetch failed: %1 → falling back to remote.").arg(error.text()));
+        localFailure = error;
     }
     if (local)
         co_return *local;
+    if (!_hasRemote()) {
+        Console::write(QStringLiteral("⚠️ Local Slokams fetch failed: %1").arg(localFailure->text()));
+        throw *localFailure;
+    }
+    Console::write(
+        QStringLiteral("⚠️ Local Slokams fetch failed: %1 → falling back to remote.").arg(localFailure->text()));
 
     const QString path = versePath(book, part, section, chapter);
     const JsonValue answer = co_await _client->getJsonMap(path);
@@ -114,14 +129,20 @@ QCoro::Task<AnalysisList> BookRepository::fetchShlokaAnalysis(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
     std::optional<AnalysisList> local;
+    std::optional<ContentError> localFailure;
     try {
         local = co_await _client->getSlokaAnalysisFromLocal(book, part, section, chapter, slokano);
     } catch (const ContentError& error) {
-        Console::write(
-            QStringLiteral("⚠️ Local analysis.json fetch failed: %1 → falling back to remote.").arg(error.text()));
+        localFailure = error;
     }
     if (local)
         co_return *local;
+    if (!_hasRemote()) {
+        Console::write(QStringLiteral("⚠️ Local analysis.json fetch failed: %1").arg(localFailure->text()));
+        throw *localFailure;
+    }
+    Console::write(QStringLiteral("⚠️ Local analysis.json fetch failed: %1 → falling back to remote.")
+                       .arg(localFailure->text()));
     co_return co_await _client->getJsonList(analysisPath(book, part, section, chapter, slokano));
 }
 

@@ -6,7 +6,8 @@
 #include "dictionary_source.h"
 
 // The one entry point through which the state holders obtain content: local first, then the
-// remote content API when the local attempt fails. Dictionary entries come from the dictionary
+// remote content API when the local attempt fails. With no remote content API configured, the local
+// failure itself is passed on (its own reason: a 404, invalid JSON, a refused address). Dictionary entries come from the dictionary
 // the settings name: the dictionary service or offline SQLite files (DictionarySource).
 class BookRepository : public QObject {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     QCoro::Task<QList<DictionaryEntry>> fetchDictionaryEntries(QString word);
 
 private:
+    bool _hasRemote() const;
+
     ApiClient* _client;
     DictionarySource _dictionary;
 };

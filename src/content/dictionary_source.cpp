@@ -1,9 +1,12 @@
 #include "dictionary_source.h"
 
 #include "api_client.h"
+#include "console.h"
 #include "content_error.h"
+#include "off_thread.h"
 #include "sqlite_dictionary.h"
 
+#include <QCoroFuture>
 #include <QUrl>
 #include <optional>
 
@@ -14,7 +17,7 @@ DictionarySource::DictionarySource(ApiClient* client)
 {
     const QString setting = client->settings().dictionaryBase;
     if (!setting.isEmpty() && !isServiceAddress(setting))
-        _offline = std::make_unique<SqliteDictionary>(setting);
+        _offline = std::make_shared<SqliteDictionary>(setting);
 }
 
 DictionarySource::~DictionarySource() = default;
@@ -52,13 +55,28 @@ bool DictionarySource::_isAnswerFailure(const QString& text)
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
     if (_offline) {
+        struct Answer {
+            QList<DictionaryEntry> entries;
+            QStringList notices;
+        };
+        // The spellings the typed word may stand for, the first one the dictionary has answering.
         const QStringList spellings = spellingsOfWords() ? spellingsOfWords()(word) : QStringList { word };
-        for (const QString& spelling : spellings) {
-            QList<DictionaryEntry> entries = _offline->lookup(spelling);
-            if (!entries.isEmpty())
-                co_return entries;
-        }
-        co_return QList<DictionaryEntry>();
+        // The dictionary lives as long as its last lookup, also when the source goes first. (The
+        // future is made before it is awaited: no temporary lives across the suspension.)
+        QFuture<Answer> pending = OffThread::run([dictionary = _offline, spellings] {
+            Answer answer;
+            for (const QString& spelling : spellings) {
+                answer.entries = dictionary->lookup(spelling, &answer.notices);
+                if (!answer.entries.isEmpty())
+                    break;
+            }
+            return answer;
+        });
+        const Answer answer = co_await pending;
+        for (const QString& notice : answer.notices)
+            Console::write(QStringLiteral("⚠️ ") + notice);
+        _notices << answer.notices;
+        co_return answer.entries;
     }
     if (_client->settings().dictionaryBase.isEmpty())
         throw ContentError::exception(noDictionaryMessage);

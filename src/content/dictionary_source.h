@@ -23,7 +23,11 @@ public:
     DictionarySource(const DictionarySource&) = delete;
     DictionarySource& operator=(const DictionarySource&) = delete;
 
+    // An offline dictionary is asked on a worker thread; the notices of dictionary files it skipped
+    // are written to the console and kept (notices()).
     QCoro::Task<QList<DictionaryEntry>> lookup(QString word);
+    // Every notice so far, in order ("The dictionary file <path> was skipped: <reason>.").
+    const QStringList& notices() const { return _notices; }
 
     static bool isServiceAddress(const QString& setting);
 
@@ -43,5 +47,6 @@ private:
     static bool _isAnswerFailure(const QString& text);
 
     ApiClient* _client;
-    std::unique_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
+    std::shared_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
+    QStringList _notices;
 };

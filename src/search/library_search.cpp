@@ -4,7 +4,7 @@
 #include "content/content_error.h"
 #include "query_reader.h"
 
-#include "off_thread.h"
+#include "content/off_thread.h"
 #include <QCoroFuture>
 
 #include <QCryptographicHash>

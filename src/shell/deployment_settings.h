@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QStringList>
 
+struct WindowLessCommand;
+
 // The reader's deployment settings: command line first, then the environment, then defaults.
 //
 //   --site <folder-or-url>      QUILLORAS_SITE             where "/books/data/books" is resolved
@@ -25,6 +27,9 @@
 //   --open <BOOK/.../VERSE>     (command line only)        start at that verse
 //   --script <scheme>           (command line only)        this run in that script (the stored one stays)
 //   --theme <light|dark|system> (command line only)        this run in that theme (the stored one stays)
+//   --version                   (command line only)        print the version and quit
+//
+// The window-less commands (--lookup, --transliterate, ...) come from WindowLessCommand's table.
 //
 // Defaults: the bundled site folder and the bundled dictionary given by the caller, no remote API.
 // An empty value on the command line means "not configured"; an empty environment variable counts
@@ -42,11 +47,24 @@ struct DeploymentSettings {
     QString theme; // "light", "dark" or "system" from --theme; null when not given
     QString openPath; // the verse of --open (its form checked); null when not given
 
+    // The command of the window-less command table set on the command line (the first one); null
+    // when the reader is to open its window. commandText: the text arguments that follow it.
+    const WindowLessCommand* command = nullptr;
+    QStringList commandText;
+
     bool helpRequested = false;
+    bool versionRequested = false;
     QString helpText;
     QString errorText; // "" when the command line and environment were read without fault
 
     bool ok() const { return errorText.isEmpty(); }
+
+    // "Quilloras <version>" and a line end.
+    static QString versionText();
+    // The arguments without the options that the Qt platform reads itself ("-platform offscreen",
+    // "-qwindowgeometry ...", "-reverse", ...), so that the reader's own options can be checked
+    // before any platform is loaded.
+    static QStringList withoutPlatformOptions(const QStringList& args);
 
     // args[0] is the program name, as in QCoreApplication::arguments().
     static DeploymentSettings fromCommandLine(const QStringList& args, const QProcessEnvironment& env,

@@ -480,7 +480,10 @@ TestCase {
         verify(AnalysisProvider.hasAnalysis); // the holder keeps verse 1's words ...
         compare(shown("wordChip", currentPage()).length, 0); // ... and they are not shown as verse 2's
         verify(one("analysisFailed", currentPage()).text.startsWith(
-                   "The analysis of this verse could not be loaded\nError: "));
+                   "The analysis of Gita 1.2 could not be loaded\nError: "), one("analysisFailed", currentPage()).text);
+        // Once the file is there, "Try again" shows the verse's words.
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+        mouseClick(one("analysisRetry", currentPage()));
+        tryVerify(() => !AnalysisProvider.isLoading && shown("wordChip", currentPage()).length > 0, 5000);
     }
 }
