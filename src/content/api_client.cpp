@@ -329,8 +329,17 @@ QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
             throw *target.refusal;
         co_return QString();
     }
-    if (!target.file.isEmpty()) // a folder site
-        co_return QFileInfo(target.file).isFile() ? target.file : QString();
+    if (!target.file.isEmpty()) { // a folder site: its own file, inside the folder once links are followed
+        const QString real = QFileInfo(target.file).canonicalFilePath();
+        if (real.isEmpty())
+            co_return QString();
+        if (!real.startsWith(QFileInfo(target.siteFolder).canonicalFilePath() + QLatin1Char('/'))) {
+            if (_showApiUrl)
+                _showApiUrl(target.address);
+            throw ContentError::exception(SiteFolder::outsideMessage(target.address));
+        }
+        co_return real;
+    }
 
     const QString validatorsFile = cacheFile + QStringLiteral(".validators");
     const bool cached = QFileInfo(cacheFile).isFile();

@@ -24,6 +24,16 @@ DictionarySource::DictionarySource(ApiClient* client)
 
 DictionarySource::~DictionarySource() = default;
 
+namespace {
+DictionarySource::Spellings& spellingsOfWords()
+{
+    static DictionarySource::Spellings spellings;
+    return spellings;
+}
+}
+
+void DictionarySource::setSpellings(Spellings spellings) { spellingsOfWords() = std::move(spellings); }
+
 bool DictionarySource::isServiceAddress(const QString& setting)
 {
     return setting.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
@@ -46,8 +56,16 @@ bool DictionarySource::_isAnswerFailure(const QString& text)
 
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
-    if (_offline)
-        co_return co_await _askOffline(std::move(word));
+    if (_offline) {
+        // The spellings the typed word may stand for, the first one the dictionaries answer.
+        const QStringList spellings = spellingsOfWords() ? spellingsOfWords()(word) : QStringList { word };
+        for (const QString& spelling : spellings) {
+            QList<DictionaryEntry> entries = co_await _askOffline(spelling);
+            if (!entries.isEmpty())
+                co_return entries;
+        }
+        co_return QList<DictionaryEntry>();
+    }
     if (_client->settings().dictionaryBase.isEmpty())
         throw ContentError::exception(noDictionaryMessage);
     co_return co_await _askService(std::move(word));

@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class ApiClient;
@@ -28,6 +30,12 @@ public:
     static bool isServiceAddress(const QString& setting);
     // The dictionary files skipped so far ("The dictionary file X was skipped: reason."), each once.
     QStringList notices() const { return _notices; }
+
+    // The spellings a typed word may stand for, likeliest first, the word itself first (the reader
+    // of queries that the library search uses); set once by the application. An offline dictionary
+    // answers with the first spelling it has entries for. Unset: the word is looked up as typed.
+    using Spellings = std::function<QStringList(const QString& word)>;
+    static void setSpellings(Spellings spellings);
 
     // Failure texts shown to a reader (after "Exception: ").
     static const QString noDictionaryMessage;

@@ -253,6 +253,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
     if (parser.isSet(QStringLiteral("lookup")))
         result.lookupWord = parser.value(QStringLiteral("lookup"));
+    if (parser.isSet(QStringLiteral("search")))
+        result.searchQuery = parser.value(QStringLiteral("search"));
     if (parser.isSet(QStringLiteral("transliterate"))) {
         result.transliterateScheme = parser.value(QStringLiteral("transliterate"));
         result.transliterateText = result.commandText;

@@ -19,6 +19,7 @@ struct WindowLessCommand;
 //   --deadline <seconds>        QUILLORAS_DEADLINE         time limit of a whole request (default 120)
 //   --max-body-mb <MiB>         QUILLORAS_MAX_BODY_MB      largest answer read (default 512)
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
+//   --search <query>            (command line only)        print the verses the query finds and quit
 //   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
 //                                                          in that scheme and quit
 //   --from <scheme|auto>        (command line only)        with --transliterate: the scheme the text is
@@ -38,6 +39,7 @@ struct DeploymentSettings {
     QString screenshotFile; // "" when not asked for
     QSize windowSize; // invalid when not given
     QString lookupWord; // the word of --lookup; null when not asked for
+    QString searchQuery; // the query of --search; null when not asked for
     QString transliterateScheme; // the scheme of --transliterate, as given; null when not asked for
     QStringList transliterateText; // its text arguments; empty: read standard input
     QString transliterateFrom; // the scheme key of --from (checked), or "auto"; null when not given

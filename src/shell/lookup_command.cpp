@@ -6,6 +6,7 @@
 #include "content/meaning_formatter.h"
 #include "lexicon/dictionary_shelf.h"
 #include "lexicon/meaning_markup.h"
+#include "search/query_reader.h"
 #include "shell/deployment_settings.h"
 
 #include <QCoroTask>
@@ -95,6 +96,7 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         return Unreadable;
     }
     DictionaryShelf::instance().openFor(deployment.content.dictionaryBase); // the user's dictionaries too
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     const Outcome outcome = lookUp(deployment.content, deployment.lookupWord);
     print(stdout, outcome.output);
     print(stderr, outcome.errors);

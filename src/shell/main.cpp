@@ -6,6 +6,8 @@
 #include "shell/settings_file.h"
 #include "shell/font_database_warmup.h"
 #include "shell/window_less_command.h"
+#include "content/dictionary_source.h"
+#include "search/query_reader.h"
 #include "study/study_journal.h"
 #include "study/study_store.h"
 #include "shell/screenshot.h"
@@ -137,6 +139,8 @@ int main(int argc, char* argv[])
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
     content.userLibraryFolder = UserLibrary::defaultFolder(); // the user's own books, after the site's
+    // Dictionary lookups understand what a reader types, as the library search does.
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
     DictionaryShelf::instance().openFor(content.dictionaryBase);

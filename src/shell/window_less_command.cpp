@@ -5,6 +5,7 @@
 #include "script/script_scheme.h"
 #include "shell/lookup_command.h"
 #include "shell/scan_command.h"
+#include "shell/search_command.h"
 #include "shell/study_command.h"
 #include "shell/transliterate_command.h"
 
@@ -18,6 +19,13 @@ const WindowLessCommand commands[] = {
                                   "(exit status 0 found, 1 none found, 2 the dictionary cannot be read).");
         },
         [](const QStringList& args, const QString& applicationDir) { return LookupCommand::run(args, applicationDir); } },
+    { "search", "query", false,
+        [] {
+            return QStringLiteral("Print the verses of the library that this query finds (reference, TAB, matched "
+                                  "words) and quit, without a window (exit status 0 found, 1 none found, 2 no index "
+                                  "or a bad query).");
+        },
+        [](const QStringList& args, const QString& applicationDir) { return SearchCommand::run(args, applicationDir); } },
     { "transliterate", "scheme", true,
         [] {
             return QStringLiteral("Print the text given after the scheme (or else each line of standard input) in "
