@@ -25,7 +25,6 @@ ApplicationWindow {
         if (StartNotice.text !== "")
             showToast(StartNotice.text, 10000);
     }
-    Component.onCompleted: Qt.callLater(window._showStartNotice)
 
     // {url, properties} of the page for a path; the "not found" page for an unknown one.
     function pageFor(path) {
@@ -148,7 +147,10 @@ ApplicationWindow {
         function onHeightChanged() { window._fitOverlay() }
         function onScaleChanged() { window._fitOverlay() }
     }
-    Component.onCompleted: _fitOverlay()
+    Component.onCompleted: {
+        _fitOverlay();
+        Qt.callLater(window._showStartNotice);
+    }
 
     Connections {
         target: Router
