@@ -119,12 +119,30 @@ void HttpTransfer::_onReadyRead()
         return;
     }
     _restartIdle();
-    _readAvailable();
+    _pump();
+}
+
+void HttpTransfer::_pump()
+{
+    _pumpQueued = false;
+    if (_done || !_reply)
+        return;
+    if (!_readAvailable())
+        return;
+    if (_reply->bytesAvailable() > 0) {
+        if (!_pumpQueued) {
+            _pumpQueued = true;
+            QMetaObject::invokeMethod(this, &HttpTransfer::_pump, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (_finishedPending)
+        _end();
 }
 
 bool HttpTransfer::_readAvailable()
 {
-    const qint64 available = _reply->bytesAvailable();
+    const qint64 available = std::min(_reply->bytesAvailable(), readStepBytes);
     if (available <= 0)
         return true;
     if (_size + available > _limits.maxBodyBytes) {
@@ -169,9 +187,12 @@ void HttpTransfer::_onFinished()
         if (_done)
             return;
         _status = status.toInt();
-        if (_status == 200 && !_readAvailable())
+        if (_status != 200) {
+            _end();
             return;
-        _end();
+        }
+        _finishedPending = true;
+        _pump();
         return;
     }
     // A status Qt reports as an error (404, 500, ...) is the answer's own; anything else (refused,

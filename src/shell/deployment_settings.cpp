@@ -103,6 +103,10 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("seconds"));
     const QCommandLineOption maxBodyOption(QStringLiteral("max-body-mb"),
         QStringLiteral("Largest answer read, in MiB, default 512 (env QUILLORAS_MAX_BODY_MB)."), QStringLiteral("MiB"));
+    const QCommandLineOption documentCacheOption(QStringLiteral("document-cache-mb"),
+        QStringLiteral("Memory for the site documents kept after use, in MiB, default 256 "
+                       "(env QUILLORAS_DOCUMENT_CACHE_MB)."),
+        QStringLiteral("MiB"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(
@@ -129,7 +133,7 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "book without parts and sections."),
         QStringLiteral("place"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, themeOption, openOption });
+        documentCacheOption, screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, themeOption, openOption });
     parser.addPositionalArgument(
         QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
@@ -231,6 +235,12 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
             QStringLiteral("largest answer (a number of MiB is expected)"), &maxBodyMb))
         return result;
     result.content.maxBodyBytes = qint64(std::llround(maxBodyMb * 1024 * 1024));
+    double documentCacheMb = double(result.content.documentCacheBytes) / (1024 * 1024);
+    if (!positiveNumber(documentCacheOption, "QUILLORAS_DOCUMENT_CACHE_MB", 64 * 1024,
+            QStringLiteral("document memory (a number of MiB is expected)"), &documentCacheMb))
+        return result;
+    result.content.documentCacheBytes = qint64(std::llround(documentCacheMb * 1024 * 1024));
+    result.content.keptMemoryBytes = result.content.documentCacheBytes;
 
     if (parser.isSet(screenshotOption))
         result.screenshotFile = QFileInfo(parser.value(screenshotOption)).absoluteFilePath();

@@ -16,6 +16,7 @@
 //   --size <WxH>                (command line only)        initial window size
 //   --deadline <seconds>        QUILLORAS_DEADLINE         time limit of a whole request (default 120)
 //   --max-body-mb <MiB>         QUILLORAS_MAX_BODY_MB      largest answer read (default 512)
+//   --document-cache-mb <MiB>   QUILLORAS_DOCUMENT_CACHE_MB  site documents kept after use (default 256)
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
 //                                                          in that scheme and quit
