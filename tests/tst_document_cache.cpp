@@ -18,17 +18,17 @@ namespace {
 // Elements whose keys and texts the index must read as the filter does: numbers and strings for
 // "chaptno", repeated keys (the last counts), an absent "slokano" (reads "null"), braces, brackets,
 // quotes and commas inside strings, nested containers, and an element of an unknown chapter.
-const QByteArray tricky = R"([
- {"chaptno":"1","slokano":"1","w":"a{b}[c],\"d\""},
- {"chaptno":1,"slokano":"1","w":{"x":[1,{"y":"]"}]}},
- {"chaptno":"1","slokano":"2","slokano":"3","w":"last key counts"},
- {"chaptno":"01","slokano":"1","w":"leading zero"},
- {"chaptno":"1","w":"no slokano"},
- {"chaptno":2.0,"slokano":true,"w":"rare forms"},
- {"chaptno":"2","slokano":"1","w":[]},
- {"slokano":"1","w":"no chaptno"}
-]
-)";
+const QByteArray tricky = "[\n"
+    " {\"chaptno\":\"1\",\"slokano\":\"1\",\"w\":\"a{b}[c],\\\"d\\\"\"},\n"
+    " {\"chaptno\":1,\"slokano\":\"1\",\"w\":{\"x\":[1,{\"y\":\"]\"}]}},\n"
+    " {\"chaptno\":\"1\",\"slokano\":\"2\",\"slokano\":\"3\",\"w\":\"last key counts\"},\n"
+    " {\"chaptno\":\"01\",\"slokano\":\"1\",\"w\":\"leading zero\"},\n"
+    " {\"chaptno\":\"1\",\"w\":\"no slokano\"},\n"
+    " {\"chaptno\":2.0,\"slokano\":true,\"w\":\"rare forms\"},\n"
+    " {\"chaptno\":\"2\",\"slokano\":\"1\",\"w\":[]},\n"
+    " {\"slokano\":\"1\",\"w\":\"no chaptno\"}\n"
+    "]\n"
+    "";
 
 QString text(const QList<JsonValue>& elements) { return JsonValue::fromArray(elements).toJsonText(); }
 
@@ -49,7 +49,7 @@ QByteArray httpDate(qint64 secondsAgo)
 
 QByteArray analysisOf(const QByteArray& word)
 {
-    return R"([{"chaptno":"1","slokano":"1","word":")" + word + R"("},{"chaptno":"1","slokano":"2","word":"other"}])";
+    return "[{\"chaptno\":\"1\",\"slokano\":\"1\",\"word\":\"" + word + "\"},{\"chaptno\":\"1\",\"slokano\":\"2\",\"word\":\"other\"}]";
 }
 
 std::shared_ptr<IndexedDocument> documentOfSize(qsizetype bytes)
@@ -124,11 +124,11 @@ private slots:
             QVERIFY2(error.text().startsWith(label + " is not valid JSON"), qPrintable(error.text()));
         }
         QVERIFY_THROWS_EXCEPTION(ContentError, IndexedDocument::index("{}", label, QStringLiteral("a")));
-        const auto mixed = IndexedDocument::index(R"([{"chaptno":"1"},[1],{"chaptno":"1"}])", label, QStringLiteral("a"));
+        const auto mixed = IndexedDocument::index("[{\"chaptno\":\"1\"},[1],{\"chaptno\":\"1\"}]", label, QStringLiteral("a"));
         QVERIFY(mixed->failure());
         QCOMPARE(mixed->total(), 3);
         try {
-            LocalDocuments::readAnalysis(R"([{"chaptno":"1"},[1],{"chaptno":"1"}])", "1", "1", QStringLiteral("a"));
+            LocalDocuments::readAnalysis("[{\"chaptno\":\"1\"},[1],{\"chaptno\":\"1\"}]", "1", "1", QStringLiteral("a"));
             QFAIL("the filter read a list as an object");
         } catch (const ContentError& error) {
             QCOMPARE(mixed->failure()->text(), error.text());

@@ -11,6 +11,8 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>
@@ -86,7 +88,10 @@ DocumentCache::Validators answerValidators(const QByteArray& etag, const QByteAr
     DocumentCache::Validators validators;
     validators.etag = etag;
     if (!lastModified.isEmpty()) {
-        const QDateTime modified = QDateTime::fromString(QString::fromLatin1(lastModified), Qt::RFC2822Date);
+        // The HTTP date form, "Sun, 06 Nov 1994 08:49:37 GMT".
+        QDateTime modified = QLocale::c().toDateTime(
+            QString::fromLatin1(lastModified).trimmed(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        modified.setTimeZone(QTimeZone::UTC);
         if (modified.isValid() && modified.secsTo(QDateTime::currentDateTimeUtc()) >= 2)
             validators.lastModified = lastModified;
     }
@@ -223,13 +228,9 @@ QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
     if (!target.file.isEmpty()) {
         QByteArray buffer = _memory.take();
         const qint64 maxBytes = _settings.maxBodyBytes;
-        struct Read {
-            bool found = false;
-            QByteArray body;
-            std::optional<ContentError> failure;
-        };
-        Read read = co_await OffThread::run(&_documentThread, [target, buffer = std::move(buffer), maxBytes]() mutable {
-            Read done;
+        // Named, not temporaries of the await: g++ 12 destroys those twice.
+        auto work1 = [target, buffer = std::move(buffer), maxBytes]() mutable {
+            FileRead done;
             try {
                 done.found = SiteFolder::read(target.siteFolder, target.file, target.address, maxBytes, buffer);
             } catch (const ContentError& error) {
@@ -237,7 +238,10 @@ QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
             }
             done.body = std::move(buffer);
             return done;
-        });
+        };
+        auto future1 = OffThread::start(&_documentThread, std::move(work1));
+        auto outcome1 = co_await future1;
+        FileRead read = outcome1.take();
         if (read.failure) {
             _memory.giveBack(std::move(read.body));
             throw *read.failure;
@@ -276,14 +280,10 @@ QCoro::Task<JsonValue> ApiClient::_getJson(
     Answer answer = co_await _get(std::move(target));
     const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
     _bodyOf(answer, statusMessage);
-    struct Parsed {
-        JsonValue value;
-        std::optional<ContentError> failure;
-        QByteArray body;
-    };
     const QString label = document + QLatin1Char(' ') + address;
-    Parsed parsed = co_await OffThread::run(&_documentThread, [this, body = std::move(answer.body), label]() mutable {
-        Parsed done;
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work2 = [this, body = std::move(answer.body), label]() mutable {
+        ParsedAnswer done;
         try {
             done.value = JsonValue::parse(body, label);
         } catch (const ContentError& error) {
@@ -292,7 +292,10 @@ QCoro::Task<JsonValue> ApiClient::_getJson(
         _memory.afterParse();
         done.body = std::move(body);
         return done;
-    });
+    };
+    auto future2 = OffThread::start(&_documentThread, std::move(work2));
+    auto outcome2 = co_await future2;
+    ParsedAnswer parsed = outcome2.take();
     answer.body = std::move(parsed.body);
     if (parsed.failure)
         throw *parsed.failure;
@@ -340,8 +343,11 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
         Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(document->total()));
         if (document->failure())
             throw *document->failure();
-        const QList<JsonValue> kept
-            = co_await OffThread::run(&_smallWork, [document, chapter] { return document->chapter(chapter); });
+        // Named, not temporaries of the await: g++ 12 destroys those twice.
+        auto work3 = [document, chapter] { return document->chapter(chapter); };
+        auto future3 = OffThread::start(&_smallWork, std::move(work3));
+        auto outcome3 = co_await future3;
+        const QList<JsonValue> kept = outcome3.take();
         co_return LocalDocuments::collectSlokas(kept, chapter);
     } catch (const ContentError& error) {
         failure = error;
@@ -369,8 +375,11 @@ QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     const std::shared_ptr<const IndexedDocument> document = loaded.document;
     if (document->failure())
         throw *document->failure();
-    co_return co_await OffThread::run(
-        &_smallWork, [document, chapter, slokano] { return document->verse(chapter, slokano); });
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work4 = [document, chapter, slokano] { return document->verse(chapter, slokano); };
+    auto future4 = OffThread::start(&_smallWork, std::move(work4));
+    auto outcome4 = co_await future4;
+    co_return outcome4.take();
 }
 
 QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label)
@@ -389,8 +398,11 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
         DocumentCache::Entry entry = *kept;
         if (!target.file.isEmpty()) {
             const QString file = target.file;
-            const DocumentCache::Validators now
-                = co_await OffThread::run(&_smallWork, [file] { return fileIdentity(file); });
+            // Named, not temporaries of the await: g++ 12 destroys those twice.
+            auto work5 = [file] { return fileIdentity(file); };
+            auto future5 = OffThread::start(&_smallWork, std::move(work5));
+            auto outcome5 = co_await future5;
+            const DocumentCache::Validators now = outcome5.take();
             if (entry.validators.sameFile(now))
                 co_return Loaded { 200, std::nullopt, std::nullopt, entry.document };
         } else {
@@ -408,7 +420,8 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
             entry = {};
             if (answer.status != 0) // a transfer that failed tells nothing about the document
                 _documents.remove(address);
-            co_return co_await _indexAnswer(std::move(answer), address, label);
+            Loaded loaded = co_await _indexAnswer(answer, address, label);
+            co_return loaded;
         }
         // Changed: read again, into the old document's memory when no one reads it any more.
         entry = {};
@@ -427,7 +440,8 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
     promise.start();
     Loaded loaded;
     try {
-        loaded = co_await _readDocument(std::move(target), label, _memory.take());
+        QByteArray buffer = _memory.take();
+        loaded = co_await _readDocument(target, label, buffer);
     } catch (const ContentError& error) {
         loaded = Loaded {};
         loaded.failure = error;
@@ -441,23 +455,23 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
     co_return loaded;
 }
 
-QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(Target target, QString label, QByteArray buffer)
+QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(const Target& target, const QString& label, QByteArray& buffer)
 {
     const QString address = target.address;
     if (target.file.isEmpty()) { // over HTTP
         _memory.giveBack(std::move(buffer));
-        co_return co_await _indexAnswer(co_await _transfer(std::move(target)), address, label);
+        // (Each await a statement of its own: g++ 12 destroys a temporary of an await nested in another
+        // await's arguments twice.)
+        Answer answer = co_await _transfer(target);
+        Loaded loaded = co_await _indexAnswer(answer, address, label);
+        co_return loaded;
     }
     // A folder: the file's identity is taken before it is read, so a change while it is read shows
     // as a change at the next check.
     const qint64 maxBytes = _settings.maxBodyBytes;
-    struct Read {
-        Loaded loaded;
-        DocumentCache::Validators validators;
-        QByteArray body;
-    };
-    Read read = co_await OffThread::run(&_documentThread, [this, target, label, maxBytes, buffer = std::move(buffer)]() mutable {
-        Read done;
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work6 = [this, target, label, maxBytes, buffer = std::move(buffer)]() mutable {
+        DocumentRead done;
         done.validators = fileIdentity(target.file);
         try {
             if (!SiteFolder::read(target.siteFolder, target.file, target.address, maxBytes, buffer)) {
@@ -479,7 +493,10 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(Target target, QString l
         }
         _memory.afterParse();
         return done;
-    });
+    };
+    auto future6 = OffThread::start(&_documentThread, std::move(work6));
+    auto outcome6 = co_await future6;
+    DocumentRead read = outcome6.take();
     _memory.giveBack(std::move(read.body));
     if (read.loaded.document && !read.loaded.document->failure())
         _documents.insert(address,
@@ -487,7 +504,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(Target target, QString l
     co_return read.loaded;
 }
 
-QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer answer, QString address, QString label)
+QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer& answer, const QString& address, const QString& label)
 {
     Loaded loaded;
     loaded.status = answer.status;
@@ -496,13 +513,9 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer answer, QString ad
         _memory.giveBack(std::move(answer.body));
         co_return loaded;
     }
-    struct Indexed {
-        std::shared_ptr<IndexedDocument> document;
-        std::optional<ContentError> invalid;
-        QByteArray body;
-    };
-    Indexed indexed = co_await OffThread::run(&_documentThread, [this, body = std::move(answer.body), label, address]() mutable {
-        Indexed done;
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work7 = [this, body = std::move(answer.body), label, address]() mutable {
+        IndexedAnswer done;
         try {
             done.document = IndexedDocument::index(std::move(body), label, address);
         } catch (const ContentError& error) {
@@ -511,7 +524,10 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer answer, QString ad
         }
         _memory.afterParse();
         return done;
-    });
+    };
+    auto future7 = OffThread::start(&_documentThread, std::move(work7));
+    auto outcome7 = co_await future7;
+    IndexedAnswer indexed = outcome7.take();
     _memory.giveBack(std::move(indexed.body));
     loaded.invalid = indexed.invalid;
     loaded.document = indexed.document;

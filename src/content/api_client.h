@@ -120,9 +120,32 @@ private:
         std::optional<ContentError> invalid; // status 200, but the document cannot be read
         std::shared_ptr<const IndexedDocument> document;
     };
+    // What the worker hands back. (Named here: g++ 12 mixes up types declared inside coroutines.)
+    struct FileRead {
+        bool found = false;
+        QByteArray body;
+        std::optional<ContentError> failure;
+    };
+    struct ParsedAnswer {
+        JsonValue value;
+        std::optional<ContentError> failure;
+        QByteArray body;
+    };
+    struct DocumentRead {
+        Loaded loaded;
+        DocumentCache::Validators validators;
+        QByteArray body;
+    };
+    struct IndexedAnswer {
+        std::shared_ptr<IndexedDocument> document;
+        std::optional<ContentError> invalid;
+        QByteArray body;
+    };
     QCoro::Task<Loaded> _document(Target target, QString label);
-    QCoro::Task<Loaded> _readDocument(Target target, QString label, QByteArray buffer);
-    QCoro::Task<Loaded> _indexAnswer(Answer answer, QString address, QString label);
+    // (These two take references to what the awaiting caller keeps: g++ 12 frees by-value arguments
+    // of a coroutine awaited inside another one twice.)
+    QCoro::Task<Loaded> _readDocument(const Target& target, const QString& label, QByteArray& buffer);
+    QCoro::Task<Loaded> _indexAnswer(Answer& answer, const QString& address, const QString& label);
 
     Target _localTarget(const QStringList& levels, const QString& fileName) const;
     Target _remoteTarget(const QString& path) const;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroFuture>
-#include <QCoroTask>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -9,23 +8,33 @@
 #include <memory>
 #include <optional>
 
-// Runs `work` on a thread of `pool` and resumes the caller on its own thread with the result. A
-// failure thrown by the work is thrown again to the caller, as it was.
+// Work on a thread of a pool, awaited by a coroutine on its own thread:
+//     Result value = (co_await OffThread::start(pool, [captures] { return ...; })).take();
+// take() gives the result, or throws again what the work threw, as it was. (start() is not itself a
+// coroutine: g++ 12 destroys a closure passed by value to a coroutine twice.)
 namespace OffThread {
 
-template <typename Work> auto run(QThreadPool* pool, Work work) -> QCoro::Task<decltype(work())>
+template <typename Result> struct Outcome {
+    std::optional<Result> value;
+    std::exception_ptr failure;
+
+    Result take()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(*value);
+    }
+};
+
+template <typename Work> auto start(QThreadPool* pool, Work&& work) -> QFuture<Outcome<decltype(work())>>
 {
-    using Result = decltype(work());
-    struct Outcome {
-        std::optional<Result> value;
-        std::exception_ptr failure;
-    };
-    auto promise = std::make_shared<QPromise<Outcome>>();
-    QFuture<Outcome> future = promise->future();
+    using Done = Outcome<decltype(work())>;
+    auto promise = std::make_shared<QPromise<Done>>();
+    QFuture<Done> future = promise->future();
     promise->start();
-    auto job = std::make_shared<Work>(std::move(work));
+    auto job = std::make_shared<std::decay_t<Work>>(std::forward<Work>(work));
     pool->start([promise, job] {
-        Outcome done;
+        Done done;
         try {
             done.value.emplace((*job)());
         } catch (...) {
@@ -34,10 +43,7 @@ template <typename Work> auto run(QThreadPool* pool, Work work) -> QCoro::Task<d
         promise->addResult(std::move(done));
         promise->finish();
     });
-    Outcome outcome = co_await future;
-    if (outcome.failure)
-        std::rethrow_exception(outcome.failure);
-    co_return std::move(*outcome.value);
+    return future;
 }
 
 }
