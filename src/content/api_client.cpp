@@ -91,7 +91,7 @@ DocumentCache::Validators answerValidators(const QByteArray& etag, const QByteAr
         // The HTTP date form, "Sun, 06 Nov 1994 08:49:37 GMT".
         QDateTime modified = QLocale::c().toDateTime(
             QString::fromLatin1(lastModified).trimmed(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
-        modified.setTimeZone(QTimeZone::UTC);
+        modified.setTimeSpec(Qt::UTC);
         if (modified.isValid() && modified.secsTo(QDateTime::currentDateTimeUtc()) >= 2)
             validators.lastModified = lastModified;
     }
