@@ -12,7 +12,7 @@ packages=(
   qml6-module-qttest qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qcoro-qt6-dev libsimdjson-dev libxlsxwriter-dev libsqlite3-dev
   fonts-noto-core fonts-noto-color-emoji python3 python3-openpyxl
-  libicu-dev desktop-file-utils appstream dpkg-dev file
+  libicu-dev icu-devtools desktop-file-utils appstream dpkg-dev file
   zlib1g-dev dictfmt dictzip python3-pyglossary
 )
 

@@ -64,7 +64,7 @@ AnalysisList TestScript::_verse() const
 
 void TestScript::everySchemeBuilds()
 {
-    QCOMPARE(ScriptScheme::all().size(), 13);
+    QCOMPARE(ScriptScheme::all().size(), 15);
     for (const ScriptScheme& scheme : ScriptScheme::all())
         QVERIFY2(TransliterationEngine::instance().prepare(scheme).isEmpty(), qPrintable(scheme.key));
 }
@@ -198,7 +198,7 @@ void TestScript::command_data()
                                  << QString();
     QTest::newRow("unknown scheme")
         << QStringList { "--transliterate", "klingon", "राम" } << QByteArray() << 2 << QString()
-        << QStringLiteral("Unknown scheme: \"klingon\". The schemes are: devanagari, iast, iso15919, hk, slp1, "
+        << QStringLiteral("Unknown scheme: \"klingon\". The schemes are: devanagari, iast, iso15919, hk, slp1, itrans, velthuis, "
                           "bengali, gujarati, gurmukhi, kannada, malayalam, oriya, tamil, telugu.\n");
     QTest::newRow("no scheme") << QStringList { "--transliterate" } << QByteArray() << 2 << QString()
                                << QStringLiteral("Missing value after '--transliterate'.");

@@ -91,6 +91,10 @@ Pane {
                             wrapMode: Text.Wrap
                         }
                     }
+                    MetreLine {
+                        width: parent.width
+                        lines: header.titleLines
+                    }
                 }
                 ToolButton {
                     FocusRing {}

@@ -95,6 +95,12 @@ Page {
                 font.weight: Font.Medium
             }
         }
+        MetreLine {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            lines: screen._verseLines
+        }
         ToolButton {
             FocusRing {}
             objectName: "copyReference"

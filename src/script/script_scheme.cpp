@@ -7,18 +7,20 @@ const QList<ScriptScheme>& ScriptScheme::all()
     using R = ScriptScheme::Route;
     static const QList<ScriptScheme> schemes {
         { QStringLiteral("devanagari"), QStringLiteral("Devanagari"), R::AsStored, QString() },
-        { QStringLiteral("iast"), QStringLiteral("IAST"), R::RuleFile, QStringLiteral("iast") },
-        { QStringLiteral("iso15919"), QStringLiteral("ISO 15919"), R::RuleFile, QStringLiteral("iso15919") },
-        { QStringLiteral("hk"), QStringLiteral("Harvard-Kyoto"), R::RuleFile, QStringLiteral("harvard_kyoto") },
-        { QStringLiteral("slp1"), QStringLiteral("SLP1"), R::RuleFile, QStringLiteral("slp1") },
-        { QStringLiteral("bengali"), QStringLiteral("Bengali"), R::Builtin, QStringLiteral("Bengali") },
-        { QStringLiteral("gujarati"), QStringLiteral("Gujarati"), R::Builtin, QStringLiteral("Gujarati") },
-        { QStringLiteral("gurmukhi"), QStringLiteral("Gurmukhi"), R::Builtin, QStringLiteral("Gurmukhi") },
-        { QStringLiteral("kannada"), QStringLiteral("Kannada"), R::Builtin, QStringLiteral("Kannada") },
-        { QStringLiteral("malayalam"), QStringLiteral("Malayalam"), R::Builtin, QStringLiteral("Malayalam") },
-        { QStringLiteral("oriya"), QStringLiteral("Oriya"), R::Builtin, QStringLiteral("Oriya") },
-        { QStringLiteral("tamil"), QStringLiteral("Tamil"), R::Builtin, QStringLiteral("Tamil") },
-        { QStringLiteral("telugu"), QStringLiteral("Telugu"), R::Builtin, QStringLiteral("Telugu") },
+        { QStringLiteral("iast"), QStringLiteral("IAST"), R::Latin, QStringLiteral("iast") },
+        { QStringLiteral("iso15919"), QStringLiteral("ISO 15919"), R::Latin, QStringLiteral("iso15919") },
+        { QStringLiteral("hk"), QStringLiteral("Harvard-Kyoto"), R::Latin, QStringLiteral("harvard_kyoto") },
+        { QStringLiteral("slp1"), QStringLiteral("SLP1"), R::Latin, QStringLiteral("slp1") },
+        { QStringLiteral("itrans"), QStringLiteral("ITRANS"), R::Latin, QStringLiteral("itrans") },
+        { QStringLiteral("velthuis"), QStringLiteral("Velthuis"), R::Latin, QStringLiteral("velthuis") },
+        { QStringLiteral("bengali"), QStringLiteral("Bengali"), R::Indic, QStringLiteral("Bengali") },
+        { QStringLiteral("gujarati"), QStringLiteral("Gujarati"), R::Indic, QStringLiteral("Gujarati") },
+        { QStringLiteral("gurmukhi"), QStringLiteral("Gurmukhi"), R::Indic, QStringLiteral("Gurmukhi") },
+        { QStringLiteral("kannada"), QStringLiteral("Kannada"), R::Indic, QStringLiteral("Kannada") },
+        { QStringLiteral("malayalam"), QStringLiteral("Malayalam"), R::Indic, QStringLiteral("Malayalam") },
+        { QStringLiteral("oriya"), QStringLiteral("Oriya"), R::Indic, QStringLiteral("Oriya") },
+        { QStringLiteral("tamil"), QStringLiteral("Tamil"), R::Indic, QStringLiteral("Tamil") },
+        { QStringLiteral("telugu"), QStringLiteral("Telugu"), R::Indic, QStringLiteral("Telugu") },
     };
     return schemes;
 }

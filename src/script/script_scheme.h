@@ -4,19 +4,19 @@
 #include <QString>
 
 // One of the scripts the reader can show Sanskrit in. Devanagari is the script the content is
-// stored in; every other scheme is reached from it by ICU's transliteration: the Latin schemes by a
-// rule set of the reader's own (a data file), the Indic scripts by ICU's built-in route.
+// stored in; every other scheme is reached from it by a table: the Latin schemes by a table of the
+// reader's own (a data file), the Indic scripts by the Unicode names of their letters.
 struct ScriptScheme {
     enum class Route {
         AsStored, // Devanagari: the text as it is
-        RuleFile, // a rule set in the resources (":/script/rules/<source>.txt")
-        Builtin, // ICU's "Devanagari-<source>"
+        Latin, // a table in the resources (":/script/rules/<source>.txt")
+        Indic, // an Indic script, named by its key
     };
 
     QString key; // what the command line and the preference store use, e.g. "iast"
     QString label; // what the chooser shows, e.g. "IAST"
     Route route = Route::AsStored;
-    QString source; // the rule file's base name or ICU's script name
+    QString source; // the table's base name or the script's name
 
     // Every scheme, Devanagari first, then the Latin schemes, then the Indic scripts by name.
     static const QList<ScriptScheme>& all();

@@ -120,6 +120,11 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "scheme and quit, without a window. Schemes: %1.")
             .arg(ScriptScheme::keyList()),
         QStringLiteral("scheme"));
+    const QCommandLineOption fromOption(QStringLiteral("from"),
+        QStringLiteral("With --transliterate: the scheme the text is written in (one of those of --transliterate), "
+                       "or auto to tell it from the letters; Latin and Indic letters are read back to Devanagari "
+                       "first. Default for --transliterate devanagari: auto."),
+        QStringLiteral("scheme|auto"));
     const QCommandLineOption scriptOption(QStringLiteral("script"),
         QStringLiteral("Show the Sanskrit texts in this scheme (one of those of --transliterate) for this run; "
                        "the script chosen in the reader is remembered."),
@@ -133,7 +138,8 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "book without parts and sections."),
         QStringLiteral("place"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        documentCacheOption, screenshotOption, sizeOption, lookupOption, transliterateOption, scriptOption, themeOption, openOption });
+        documentCacheOption, screenshotOption, sizeOption, lookupOption, transliterateOption, fromOption, scriptOption,
+        themeOption, openOption });
     parser.addPositionalArgument(
         QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
     result.helpText = parser.helpText();
@@ -149,6 +155,19 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     if (parser.isSet(transliterateOption)) {
         result.transliterateScheme = parser.value(transliterateOption);
         result.transliterateText = parser.positionalArguments();
+        if (parser.isSet(fromOption)) {
+            const QString from = parser.value(fromOption).trimmed().toLower();
+            const ScriptScheme* scheme = ScriptScheme::find(from);
+            if (!scheme && from != u"auto") {
+                result.errorText = QStringLiteral("Unknown scheme after --from: \"%1\". The schemes are: auto, %2.")
+                                       .arg(parser.value(fromOption), ScriptScheme::keyList());
+                return result;
+            }
+            result.transliterateFrom = scheme ? scheme->key : from;
+        }
+    } else if (parser.isSet(fromOption)) {
+        result.errorText = QStringLiteral("--from is used with --transliterate only.");
+        return result;
     } else if (!parser.positionalArguments().isEmpty()) {
         result.errorText = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first();
         return result;

@@ -20,6 +20,8 @@
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)
 //                                                          in that scheme and quit
+//   --from <scheme|auto>        (command line only)        with --transliterate: the scheme the text is
+//                                                          read in (for devanagari: auto when not given)
 //   --open <BOOK/.../VERSE>     (command line only)        start at that verse
 //   --script <scheme>           (command line only)        this run in that script (the stored one stays)
 //   --theme <light|dark|system> (command line only)        this run in that theme (the stored one stays)
@@ -34,6 +36,7 @@ struct DeploymentSettings {
     QString lookupWord; // the word of --lookup; null when not asked for
     QString transliterateScheme; // the scheme of --transliterate, as given; null when not asked for
     QStringList transliterateText; // its text arguments; empty: read standard input
+    QString transliterateFrom; // the scheme key of --from (checked), or "auto"; null when not given
     QString script; // the scheme key of --script (checked); null when not given
     QString theme; // "light", "dark" or "system" from --theme; null when not given
     QString openPath; // the verse of --open (its form checked); null when not given

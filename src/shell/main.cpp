@@ -2,6 +2,10 @@
 #include "shell/first_frame_probe.h"
 #include "shell/font_database_warmup.h"
 #include "shell/lookup_command.h"
+#include "shell/study_command.h"
+#include "study/study_journal.h"
+#include "study/study_store.h"
+#include "shell/scan_command.h"
 #include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
 #include "shell/router.h"
@@ -24,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -88,6 +94,18 @@ int main(int argc, char* argv[])
         QCoreApplication transliterateApp(argc, argv);
         return TransliterateCommand::run(QCoreApplication::arguments());
     }
+    // So does scanning a verse for its metre.
+    if (hasArgument(argc, argv, { "--scan" })) {
+        QCoreApplication scanApp(argc, argv);
+        return ScanCommand::run(QCoreApplication::arguments());
+    }
+    // So do the notes' export and import.
+    if (hasArgument(argc, argv, { "--export-notes", "--import-notes" })) {
+        QCoreApplication studyApp(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
+        QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
+        return StudyCommand::run(QCoreApplication::arguments());
+    }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -143,6 +161,33 @@ int main(int argc, char* argv[])
     const bool realScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
     geometry = WindowGeometry::fit(geometry,
         screenshot || !realScreen ? QRect(QPoint(), WindowGeometry::largestPicture) : availableArea(geometry));
+
+    // Back where the reader left off: without --open, the verse last read opens (a picture always starts
+    // where it is told).
+    std::optional<StartLocation> resume;
+    if (deployment.openPath.isNull() && !screenshot && QSettings().value(QStringLiteral("study/resume"), true).toBool()) {
+        try {
+            StudyAnchor last;
+            if (StudyStore(StudyStore::defaultFile()).lastRead(&last))
+                resume = StartLocation { last.book, last.part, last.section, last.chapter, last.slokano };
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what()); // the reader starts on the library instead
+        }
+    }
+    std::unique_ptr<StudyJournal> journal;
+    if (!screenshot) {
+        journal = std::make_unique<StudyJournal>(StudyStore::defaultFile());
+        journal->follow(registry.location());
+    }
+    if (resume) {
+        resume->apply(registry);
+        if (geometry.width() <= desktopWidth) {
+            Router& router = Router::instance();
+            router.go(QStringLiteral("/books"));
+            router.push(QStringLiteral("/slokams"));
+            router.push(QStringLiteral("/analysis"));
+        }
+    }
 
     // --open: the verse's chapter and analysis load now; a phone-wide window starts on the verse's
     // screens, stacked over the books and the verses as if they had been tapped.
