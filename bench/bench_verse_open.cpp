@@ -434,7 +434,7 @@ int coldChild(const QStringList& args)
         = startRegistry(how == QLatin1String("http") ? QStringLiteral("http://127.0.0.1:%1").arg(port) : site);
     Reader reader(registry);
     reader.openChapter();
-    const int verse = 7;
+    const int verse = 2; // a row the panel shows without scrolling
     const Reader::Tap tap = reader.time(verse, true, [&] { reader.clickVerse(verse); });
     std::printf("cold_tap_ms=%.1f max_gap_ms=%.1f\n", tap.ms, tap.maxGapMs);
     return 0;
