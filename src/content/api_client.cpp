@@ -241,6 +241,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
         };
         auto future1 = OffThread::start(&_documentThread, std::move(work1));
         auto outcome1 = co_await future1;
+        future1 = {}; // the future keeps a copy of the result: the buffers would stay shared
         FileRead read = outcome1.take();
         if (read.failure) {
             _memory.giveBack(std::move(read.body));
@@ -295,6 +296,7 @@ QCoro::Task<JsonValue> ApiClient::_getJson(
     };
     auto future2 = OffThread::start(&_documentThread, std::move(work2));
     auto outcome2 = co_await future2;
+    future2 = {}; // the future keeps a copy of the result: the buffers would stay shared
     ParsedAnswer parsed = outcome2.take();
     answer.body = std::move(parsed.body);
     if (parsed.failure)
@@ -347,6 +349,7 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
         auto work3 = [document, chapter] { return document->chapter(chapter); };
         auto future3 = OffThread::start(&_smallWork, std::move(work3));
         auto outcome3 = co_await future3;
+        future3 = {}; // the future keeps a copy of the result: the buffers would stay shared
         const QList<JsonValue> kept = outcome3.take();
         co_return LocalDocuments::collectSlokas(kept, chapter);
     } catch (const ContentError& error) {
@@ -379,6 +382,7 @@ QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     auto work4 = [document, chapter, slokano] { return document->verse(chapter, slokano); };
     auto future4 = OffThread::start(&_smallWork, std::move(work4));
     auto outcome4 = co_await future4;
+    future4 = {}; // the future keeps a copy of the result: the buffers would stay shared
     co_return outcome4.take();
 }
 
@@ -402,6 +406,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
             auto work5 = [file] { return fileIdentity(file); };
             auto future5 = OffThread::start(&_smallWork, std::move(work5));
             auto outcome5 = co_await future5;
+            future5 = {}; // the future keeps a copy of the result: the buffers would stay shared
             const DocumentCache::Validators now = outcome5.take();
             if (entry.validators.sameFile(now))
                 co_return Loaded { 200, std::nullopt, std::nullopt, entry.document };
@@ -496,6 +501,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(const Target& target, co
     };
     auto future6 = OffThread::start(&_documentThread, std::move(work6));
     auto outcome6 = co_await future6;
+    future6 = {}; // the future keeps a copy of the result: the buffers would stay shared
     DocumentRead read = outcome6.take();
     _memory.giveBack(std::move(read.body));
     if (read.loaded.document && !read.loaded.document->failure())
@@ -527,6 +533,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer& answer, const QSt
     };
     auto future7 = OffThread::start(&_documentThread, std::move(work7));
     auto outcome7 = co_await future7;
+    future7 = {}; // the future keeps a copy of the result: the buffers would stay shared
     IndexedAnswer indexed = outcome7.take();
     _memory.giveBack(std::move(indexed.body));
     loaded.invalid = indexed.invalid;
