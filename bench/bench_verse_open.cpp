@@ -334,7 +334,8 @@ public:
         settle();
         const int before = _swaps.load();
         const qint64 start = nowNs();
-        _probe->setProperty("color", QColor(before % 2 ? "#888888" : "#777777"));
+        const QColor now = _probe->property("color").value<QColor>();
+        _probe->setProperty("color", now == QColor("#777777") ? QColor("#888888") : QColor("#777777"));
         std::atomic<qint64>* at = &_lastSwapNs;
         if (!spinUntil([&] { return _swaps.load() > before; }, 10000))
             qFatal("no frame after a change");
@@ -460,6 +461,7 @@ int main(int argc, char** argv)
     CookieStore::instance().useStorageForTests(QString());
     qInstallMessageHandler(keepWarningsOnly);
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // every line out at once, also before a failure
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--cold"))
         return coldChild(args.mid(1));

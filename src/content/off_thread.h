@@ -33,7 +33,7 @@ template <typename Work> auto start(QThreadPool* pool, Work&& work) -> QFuture<O
     QFuture<Done> future = promise->future();
     promise->start();
     auto job = std::make_shared<std::decay_t<Work>>(std::forward<Work>(work));
-    pool->start([promise, job] {
+    pool->start([promise, job]() mutable {
         Done done;
         try {
             done.value.emplace((*job)());
@@ -42,6 +42,7 @@ template <typename Work> auto start(QThreadPool* pool, Work&& work) -> QFuture<O
         }
         promise->addResult(std::move(done));
         promise->finish();
+        promise.reset(); // only the future keeps the result now: letting it go frees it
     });
     return future;
 }
