@@ -14,8 +14,10 @@
 // coroutine: g++ 12 destroys a closure passed by value to a coroutine twice.)
 namespace OffThread {
 
+// Copies share the one result (the future keeps a copy): take() moves it out, so what it holds (a
+// document's buffer) is never left shared with a copy.
 template <typename Result> struct Outcome {
-    std::optional<Result> value;
+    std::shared_ptr<Result> value;
     std::exception_ptr failure;
 
     Result take()
@@ -28,7 +30,8 @@ template <typename Result> struct Outcome {
 
 template <typename Work> auto start(QThreadPool* pool, Work&& work) -> QFuture<Outcome<decltype(work())>>
 {
-    using Done = Outcome<decltype(work())>;
+    using Result = decltype(work());
+    using Done = Outcome<Result>;
     auto promise = std::make_shared<QPromise<Done>>();
     QFuture<Done> future = promise->future();
     promise->start();
@@ -36,7 +39,7 @@ template <typename Work> auto start(QThreadPool* pool, Work&& work) -> QFuture<O
     pool->start([promise, job]() mutable {
         Done done;
         try {
-            done.value.emplace((*job)());
+            done.value = std::make_shared<Result>((*job)());
         } catch (...) {
             done.failure = std::current_exception();
         }
