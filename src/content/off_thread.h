@@ -9,9 +9,13 @@
 #include <optional>
 
 // Work on a thread of a pool, awaited by a coroutine on its own thread:
-//     Result value = (co_await OffThread::start(pool, [captures] { return ...; })).take();
-// take() gives the result, or throws again what the work threw, as it was. (start() is not itself a
-// coroutine: g++ 12 destroys a closure passed by value to a coroutine twice.)
+//     auto work = [captures] { return ...; };
+//     auto future = OffThread::start(pool, std::move(work));
+//     auto outcome = co_await future;
+//     Result value = outcome.take();
+// take() gives the result, or throws again what the work threw, as it was. The work and the future
+// are named locals, and start() is not itself a coroutine: g++ 12 destroys temporaries of an await
+// (and closures passed by value to a coroutine) twice.
 namespace OffThread {
 
 // Copies share the one result (the future keeps a copy): take() moves it out, so what it holds (a
