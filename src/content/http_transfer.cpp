@@ -3,6 +3,7 @@
 #include "json_value.h"
 #include "request_limits.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <algorithm>
@@ -127,8 +128,14 @@ void HttpTransfer::_pump()
     _pumpQueued = false;
     if (_done || !_reply)
         return;
-    if (!_readAvailable())
-        return;
+    // Steps while they take less than a few milliseconds in all (memory already touched copies fast),
+    // then the rest on the next turn, so that a frame is never held up for long.
+    QElapsedTimer spent;
+    spent.start();
+    do {
+        if (!_readAvailable())
+            return;
+    } while (_reply->bytesAvailable() > 0 && spent.elapsed() < readTurnMs);
     if (_reply->bytesAvailable() > 0) {
         if (!_pumpQueued) {
             _pumpQueued = true;

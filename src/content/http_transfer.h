@@ -53,6 +53,8 @@ public:
     // At most this much is copied into the body per turn of the event loop: copying into memory not
     // touched before costs up to 46 us per 4 KiB page here, so a larger step would hold up a frame.
     static constexpr qint64 readStepBytes = 1024 * 1024;
+    // Steps follow one another within one turn for at most this long.
+    static constexpr int readTurnMs = 6;
 
 signals:
     void done();
