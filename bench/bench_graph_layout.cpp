@@ -10,7 +10,7 @@
 #include "graph/sentence_graph.h"
 #include "graph_view.h"
 #include "shell/service_registry.h"
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include <QImage>
 #include <QPainter>
 #include <QElapsedTimer>

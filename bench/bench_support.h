@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -22,14 +23,35 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Runs the event loop until `done` holds (checked after every event batch) or `ms` pass.
+// Runs the event loop until `done` holds or `ms` pass. The loop sleeps between events: `done` is
+// checked every 2 ms by a timer (processEvents(WaitForMoreEvents, ms) would return at once and spin,
+// taking a core from what is measured). Times are taken where things happen, never when this returns.
 template <typename Done> bool spinUntil(Done done, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    limit.start(ms);
+    loop.exec();
     return done();
+}
+
+// Sleeps in the event loop for `ms` (events are handled meanwhile).
+inline void pauseFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 inline double median(std::vector<double> values)

@@ -1,30 +1,39 @@
-// Time from a verse tap to the analysis table drawn, over HTTP and from a folder site, each beside
-// its floor measured in the same run.
+// What a reader waits for when opening verses: from a tap, through the view's own handler, to the
+// new verse's table drawn, in the reader's own window (Main.qml), beside floors measured in the
+// same run.
 //
-// A synthetic site (<tmp>/books/data/books/<Book>/analysis.json of ~75 MB, a small slokas.json and
-// books.json) is served by python's http.server (bound to 127.0.0.1) and read as a folder. The
-// desktop analysis view (AnalysisDisplay, which holds the table) is shown in a 1280x800 QQuickView on
-// the offscreen platform with the basic (single-thread) render loop, so a frame is polished,
-// rendered and swapped on this thread. Each round, interleaved:
-//   http floor:   a plain GET of analysis.json over one socket into a reused buffer + a simdjson DOM
-//                 parse of the same bytes (parser reused);
-//   http tap:     what a tap on a verse does (the verse chosen, AnalysisProvider::loadAnalysis with the
-//                 site over HTTP, the selection marked) -> the first frameSwapped
-//                 after the load ended in which the grid has its rows and columns and has created
-//                 its visible cells;
-//   folder floor: read() of the file into a reused buffer + the same parse;
-//   folder tap:   the same tap with the site as a folder.
-// Deferred deletions are processed between taps. One warm-up round first (it also compiles the
-// table's QML), then the measured rounds; medians of those.
+// The window is a real one when a display is there (e.g. Xvfb :99 with DISPLAY=:99: the xcb
+// platform with the reader's own render loop, OpenGL and threaded here); without one it is the
+// offscreen platform (software renderer), and the first line says so.
 //
-// Also printed: the peak resident growth of each tap (clear_refs + VmHWM), beside the file size.
+// A synthetic site (<tmp>/books/data/books/Bench/analysis.json of ~75 MB, a slokas.json and
+// books.json) is served by python's http.server (bound to 127.0.0.1) and read as a folder.
 //
-// Last line: verse_open_http_vs_floor=<x> verse_open_folder_vs_floor=<x>
+// "Drawn" is told by the table's own rows: the frame counted is the first one swapped after a scene
+// graph synchronisation in which the grid's model held the new verse (its "anvaya_no" row reads
+// "<verse>.1" in the first word's column), so the old verse's table, which the grid keeps while the
+// new one loads, never counts.
+//
+// Measured, each beside its floor:
+// - cold: a fresh reader process per tap (window shown, chapter open), a click on a verse row of the
+//   verse panel; floor: a fresh process reading the file into fresh memory and parsing it with a
+//   fresh parser. Also the longest gap between frames during that load, while a small probe
+//   animation keeps the window drawing (as a progress indicator or the panel's animation would).
+// - first open: the document changed since it was read (its time set anew), key Down (the next
+//   verse); floor: the file read (or a plain GET over one socket) into a reused buffer and parsed.
+// - next verse: key Down over a kept document; floors: a frame after a trivial change, one stat of
+//   the file, one conditional GET answered 304 over one socket.
+// - after a pause (BENCH_PAUSE_S, default 60 s, a sleeping wait): key Down, with the same floors.
+//
+// The waits sleep (bench_support.h); times are taken where things happen: the tap just before the
+// handler runs, the frame where it is swapped.
+//
+// Last line: verse_next_ms=... verse_open_http_vs_floor=... verse_open_folder_vs_floor=...
+//            verse_open_after_pause_ms=... load_max_frame_gap_ms=...
 
 #include "synthetic_documents.h"
 
-#include <QCoroTask>
-
+#include "bench_support.h"
 #include "content/api_client.h"
 #include "content/content_settings.h"
 #include "shell/service_registry.h"
@@ -34,43 +43,55 @@
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QAbstractItemModel>
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQmlEngine>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <algorithm>
+#include <QTest>
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <simdjson.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
-#include "analysis_view.h"
-
 namespace {
 using namespace bench;
-
-constexpr double mb = 1024.0 * 1024.0;
 using namespace SyntheticDocuments;
 
-constexpr int measuredRounds = 9;
 const QString bookName = QStringLiteral("Bench");
 const QString chapterOnShow = QStringLiteral("20");
+const QByteArray analysisPath = "/books/data/books/Bench/analysis.json";
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void keepWarningsOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
 
 QByteArray booksJson()
 {
@@ -81,38 +102,22 @@ QByteArray booksJson()
         + chaptersText + "]}]}]}]\n";
 }
 
-// The grid inside the view, when the table is there.
-QQuickItem* findGrid(QQuickItem* item)
+// Sets the file's modification time to `secondsAgo` before now (whole seconds, as HTTP dates are).
+void setModified(const QString& file, qint64 secondsAgo)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == QLatin1String("analysisGrid"))
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findGrid(child))
-            return found;
-    return nullptr;
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - secondsAgo;
+    const timeval times[2] = { { time_t(when), 0 }, { time_t(when), 0 } };
+    if (::utimes(QFile::encodeName(file).constData(), times) != 0)
+        qFatal("cannot set the time of %s", qPrintable(file));
 }
 
-// Rows and columns as the model has them, and cells made (the delegates below the content item).
-bool gridPopulated(QQuickItem* root, int expectedRows, int expectedColumns)
-{
-    QQuickItem* grid = findGrid(root);
-    if (!grid)
-        return false;
-    auto* content = grid->property("contentItem").value<QQuickItem*>();
-    const int cells = content ? int(content->childItems().size()) : 0;
-    return grid->property("rows").toInt() == expectedRows && grid->property("columns").toInt() == expectedColumns
-        && cells > 0;
-}
-
-// The floors: the plain transfer (or read) into a reused buffer, then a parse of the same bytes.
+// The plain ways to the bytes: read() or one GET over a socket into a buffer, and one parse.
 class Floor {
 public:
-    explicit Floor(qsizetype fileSize) { _buffer.resize(fileSize + 1024 * 1024 + simdjson::SIMDJSON_PADDING); }
+    explicit Floor(qsizetype bytes) { _buffer.resize(bytes + 1024 * 1024 + simdjson::SIMDJSON_PADDING); }
 
-    // GET over one socket, whole answer read; returns the body's size.
-    size_t transfer(quint16 port, const QByteArray& path)
+    // GET over one socket, whole answer read; returns the status, `bodyBytes` the body's size.
+    int get(quint16 port, const QByteArray& path, const QByteArray& extraHeaders, size_t* bodyBytes)
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
@@ -121,29 +126,34 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             qFatal("floor: cannot connect");
-        const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        const QByteArray request
+            = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeaders + "\r\n";
         if (::send(fd, request.constData(), size_t(request.size()), 0) != request.size())
             qFatal("floor: cannot send");
         size_t got = 0;
         for (;;) {
-            const ssize_t n = ::recv(fd, _buffer.data() + got, size_t(_buffer.size()) - got - simdjson::SIMDJSON_PADDING, 0);
+            const ssize_t n
+                = ::recv(fd, _buffer.data() + got, size_t(_buffer.size()) - got - simdjson::SIMDJSON_PADDING, 0);
             if (n <= 0)
                 break;
             got += size_t(n);
         }
         ::close(fd);
-        const qsizetype headerEnd = QByteArrayView(_buffer.constData(), qsizetype(got)).indexOf("\r\n\r\n");
-        if (headerEnd < 0)
+        const QByteArrayView answer(_buffer.constData(), qsizetype(got));
+        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
+        if (headerEnd < 0 || got < 12)
             qFatal("floor: no answer");
         _bodyAt = size_t(headerEnd) + 4;
-        return got - _bodyAt;
+        *bodyBytes = got - _bodyAt;
+        return QByteArray(_buffer.constData() + 9, 3).toInt();
     }
 
     size_t read(const QString& file)
     {
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
         size_t got = 0;
-        for (ssize_t n; (n = ::read(fd, _buffer.data() + got, size_t(_buffer.size()) - got - simdjson::SIMDJSON_PADDING)) > 0;)
+        for (ssize_t n;
+             (n = ::read(fd, _buffer.data() + got, size_t(_buffer.size()) - got - simdjson::SIMDJSON_PADDING)) > 0;)
             got += size_t(n);
         ::close(fd);
         _bodyAt = 0;
@@ -164,27 +174,303 @@ private:
     simdjson::dom::parser _parser;
 };
 
-quint16 freePort()
+// The cold floor, in a process of its own: the file into fresh memory, a fresh parser.
+double coldFloor(const QString& how, const QString& file, quint16 port, qsizetype bytes)
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free port");
-    return probe.serverPort();
+    const qint64 start = nowNs();
+    Floor floor(bytes);
+    size_t size = 0;
+    if (how == QLatin1String("http")) {
+        if (floor.get(port, analysisPath, {}, &size) != 200)
+            qFatal("cold floor: no 200");
+    } else {
+        size = floor.read(file);
+    }
+    floor.parse(size);
+    return double(nowNs() - start) / 1e6;
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The reader's window and what tells its frames apart.
+class Reader {
+public:
+    Reader(ServiceRegistry& registry)
+        : _registry(registry)
+    {
+        _engine.addImportPath(QStringLiteral("qrc:/"));
+        _engine.setInitialProperties({ { QStringLiteral("width"), 1280 }, { QStringLiteral("height"), 800 } });
+        _engine.load(QUrl(QStringLiteral("qrc:/Quilloras/qml/Main.qml")));
+        if (_engine.rootObjects().isEmpty())
+            qFatal("the reader's window did not load");
+        _window = qobject_cast<QQuickWindow*>(_engine.rootObjects().constFirst());
+        // Direct: on the render thread with the threaded loop, while the interface thread waits.
+        QObject::connect(
+            _window, &QQuickWindow::beforeSynchronizing, _window, [this] { _onSync(); }, Qt::DirectConnection);
+        QObject::connect(
+            _window, &QQuickWindow::frameSwapped, _window, [this] { _onSwapped(); }, Qt::DirectConnection);
+
+        // The probe: a small square turning while a load is watched, so that frames keep coming.
+        QQmlComponent probe(&_engine);
+        probe.setData("import QtQuick\nRectangle { width: 6; height: 6; color: \"#888\"; z: 1000\n"
+                      "  property alias running: spin.running\n"
+                      "  NumberAnimation on rotation { id: spin; from: 0; to: 360; duration: 1000; "
+                      "loops: Animation.Infinite; running: false } }\n",
+            QUrl());
+        _probe = qobject_cast<QQuickItem*>(probe.create());
+        if (!_probe)
+            qFatal("the probe did not load");
+        _probe->setParentItem(_window->contentItem());
+        _window->show();
+        _window->requestActivate();
+        if (!spinUntil([&] { return _swaps.load() > 0; }, 30000))
+            qFatal("the window drew no frame");
+        spinUntil([&] { return _window->isActive(); }, 5000);
+    }
+
+    QQuickWindow* window() const { return _window; }
+
+    // The chapter on show and the verse panel expanded, as before a tap; then the window at rest.
+    void openChapter()
+    {
+        CurrentLocation* location = _registry.location();
+        UIStateProvider* ui = _registry.uiState();
+        location->setCurrentBook(bookName);
+        location->setCurrentPart(QString());
+        location->setCurrentSection(QString());
+        location->setCurrentChapter(chapterOnShow);
+        ui->selectChapter(chapterOnShow);
+        ui->setIsRightCollapsed(false);
+        ShlokaProvider* verses = _registry.shlokaProvider();
+        verses->loadShlokas(bookName, QString(), QString(), chapterOnShow);
+        if (!spinUntil([&] { return !verses->isLoading() && verses->hasShlokas(); }, 60000))
+            qFatal("the verses of the chapter did not load");
+        settle();
+    }
+
+    // Waits until no frame has come for 300 ms.
+    void settle()
+    {
+        int seen = -1;
+        while (seen != _swaps.load()) {
+            seen = _swaps.load();
+            pauseFor(300);
+        }
+    }
+
+    struct Tap {
+        double ms = -1; // tap to the new verse's table drawn
+        double maxGapMs = -1; // the longest time without a frame from the tap to 200 ms after it was drawn
+    };
+
+    // Runs `tap` (which starts the verse's load through a view's handler) and waits for `verse`'s
+    // table to be drawn.
+    template <typename Action> Tap time(int verse, bool watchFrames, Action tap)
+    {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _expected = QStringLiteral("%1.1").arg(verse);
+        {
+            std::lock_guard lock(_mutex);
+            _swapTimes.clear();
+        }
+        _newSynced = false;
+        _drawnNs = -1;
+        _watching = true;
+        if (watchFrames)
+            _probe->setProperty("running", true);
+        const qint64 tapNs = nowNs();
+        _tapNs = tapNs;
+        tap();
+        if (!spinUntil([&] { return _drawnNs.load() >= 0; }, 300000))
+            qFatal("the table of verse %d was not drawn", verse);
+        Tap result;
+        result.ms = double(_drawnNs.load() - tapNs) / 1e6;
+        if (watchFrames) {
+            pauseFor(200);
+            _probe->setProperty("running", false);
+            std::lock_guard lock(_mutex);
+            qint64 last = tapNs;
+            qint64 gap = 0;
+            const qint64 end = _drawnNs.load() + 200 * 1000000LL;
+            for (qint64 at : _swapTimes) {
+                if (at > end)
+                    break;
+                gap = std::max(gap, at - last);
+                last = at;
+            }
+            result.maxGapMs = double(gap) / 1e6;
+        }
+        _watching = false;
+        return result;
+    }
+
+    // Key Down in the window: the reader's own shortcut opens the next verse of the chapter.
+    void keyDown() { QTest::keyClick(_window, Qt::Key_Down); }
+
+    // A click on the verse's row in the verse panel.
+    void clickVerse(int verse)
+    {
+        QQuickItem* row = findItem(_window->contentItem(), QStringLiteral("verse_%1").arg(verse));
+        if (!row || !row->isVisible())
+            qFatal("verse %d is not in the verse panel", verse);
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // A frame after a trivial change (the probe's colour): the floor of anything on screen.
+    double frameAfterChange()
+    {
+        settle();
+        const int before = _swaps.load();
+        const qint64 start = nowNs();
+        const QColor now = _probe->property("color").value<QColor>();
+        _probe->setProperty("color", now == QColor("#777777") ? QColor("#888888") : QColor("#777777"));
+        std::atomic<qint64>* at = &_lastSwapNs;
+        if (!spinUntil([&] { return _swaps.load() > before; }, 10000))
+            qFatal("no frame after a change");
+        return double(at->load() - start) / 1e6;
+    }
+
+private:
+    void _onSync()
+    {
+        if (!_watching || _newSynced)
+            return;
+        if (!_model) {
+            QQuickItem* grid = findItem(_window->contentItem(), QStringLiteral("analysisGrid"));
+            _model = grid ? grid->property("model").value<QAbstractItemModel*>() : nullptr;
+            if (!_model)
+                return;
+        }
+        for (int row = 0; row < _model->rowCount(); ++row) {
+            if (_model->data(_model->index(row, 0)).toString() == QLatin1String("anvaya_no")) {
+                _newSynced = _model->columnCount() > 1 && _model->data(_model->index(row, 1)).toString() == _expected;
+                return;
+            }
+        }
+    }
+
+    void _onSwapped()
+    {
+        const qint64 at = nowNs();
+        _lastSwapNs = at;
+        ++_swaps;
+        if (!_watching)
+            return;
+        {
+            std::lock_guard lock(_mutex);
+            _swapTimes.push_back(at);
+        }
+        if (_newSynced && _drawnNs.load() < 0)
+            _drawnNs = at;
+    }
+
+    ServiceRegistry& _registry;
+    QQmlApplicationEngine _engine;
+    QQuickWindow* _window = nullptr;
+    QQuickItem* _probe = nullptr;
+    QAbstractItemModel* _model = nullptr;
+    QString _expected;
+    std::atomic<int> _swaps { 0 };
+    std::atomic<qint64> _lastSwapNs { 0 };
+    std::atomic<bool> _watching { false };
+    std::atomic<bool> _newSynced { false };
+    std::atomic<qint64> _drawnNs { -1 };
+    std::atomic<qint64> _tapNs { 0 };
+    std::mutex _mutex;
+    std::vector<qint64> _swapTimes;
+};
+
+ServiceRegistry& startRegistry(const QString& origin)
+{
+    ContentSettings settings;
+    settings.siteOrigin = origin;
+    settings.requestTimeoutMs = 120000;
+    settings.requestDeadlineMs = 600000;
+    ServiceRegistry::resetForTests(settings);
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    registry.bootstrap();
+    return registry;
+}
+
+QString describeWindow(QQuickWindow* window)
+{
+    const auto api = window->rendererInterface()->graphicsApi();
+    const char* apiName = api == QSGRendererInterface::OpenGL ? "OpenGL"
+        : api == QSGRendererInterface::Software               ? "software"
+                                                              : "other";
+    const QByteArray loop = qgetenv("QSG_RENDER_LOOP");
+    return QStringLiteral("platform %1 (%2), renderer %3, render loop %4")
+        .arg(QGuiApplication::platformName(),
+            QGuiApplication::platformName() == QLatin1String("offscreen") ? QStringLiteral("no display: not a real window")
+                                                                           : QStringLiteral("a real window"),
+            QString::fromLatin1(apiName),
+            loop.isEmpty() ? QStringLiteral("Qt's default for the platform") : QString::fromLatin1(loop));
+}
+
+// A child process: one cold tap (or its floor); prints one line of figures.
+int coldChild(const QStringList& args)
+{
+    const QString what = args.value(0); // "tap" or "floor"
+    const QString how = args.value(1); // "folder" or "http"
+    const QString site = args.value(2);
+    const quint16 port = quint16(args.value(3).toUInt());
+    const QString file = site + QString::fromLatin1(analysisPath);
+    if (what == QLatin1String("floor")) {
+        std::printf("cold_floor_ms=%.1f\n", coldFloor(how, file, port, QFileInfo(file).size()));
+        return 0;
+    }
+    ServiceRegistry& registry
+        = startRegistry(how == QLatin1String("http") ? QStringLiteral("http://127.0.0.1:%1").arg(port) : site);
+    Reader reader(registry);
+    reader.openChapter();
+    const int verse = 2; // a row the panel shows without scrolling
+    const Reader::Tap tap = reader.time(verse, true, [&] { reader.clickVerse(verse); });
+    std::printf("cold_tap_ms=%.1f max_gap_ms=%.1f\n", tap.ms, tap.maxGapMs);
+    return 0;
+}
+
+double figure(const QByteArray& output, const QByteArray& key)
+{
+    const qsizetype at = output.indexOf(key + "=");
+    if (at < 0)
+        return -1;
+    return output.mid(at + key.size() + 1).split(' ').value(0).split('\n').value(0).toDouble();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    useOffscreenBasicLoop();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    prepareViewBenchmark();
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    CookieStore::instance().useStorageForTests(QString());
+    qInstallMessageHandler(keepWarningsOnly);
+
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // every line out at once, also before a failure
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--cold"))
+        return coldChild(args.mid(1));
 
     QTemporaryDir site;
     if (!site.isValid())
         qFatal("no temporary folder");
     const QString booksFolder = site.path() + QStringLiteral("/books/data/books");
-    const QString analysisFile = booksFolder + QLatin1Char('/') + bookName + QStringLiteral("/analysis.json");
+    const QString analysisFile = site.path() + QString::fromLatin1(analysisPath);
     qsizetype analysisBytes = 0;
     {
         const QByteArray analysis = makeAnalysis(33);
@@ -193,10 +479,14 @@ int main(int argc, char** argv)
     }
     writeFile(booksFolder + QLatin1Char('/') + bookName + QStringLiteral("/slokas.json"), makeSlokas(19, 21));
     writeFile(booksFolder + QStringLiteral("/books.json"), booksJson());
-    const double analysisMb = double(analysisBytes) / mb;
+    qint64 secondsAgo = 7200;
+    setModified(analysisFile, secondsAgo);
 
-    // python's http.server as the site over HTTP.
-    const quint16 port = freePort();
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        qFatal("no free port");
+    const quint16 port = probe.serverPort();
+    probe.close();
     QProcess server;
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
@@ -207,168 +497,169 @@ int main(int argc, char** argv)
         qFatal("python3 -m http.server did not start");
     if (!spinUntil(
             [&] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port);
-                return probe.waitForConnected(200);
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                return socket.waitForConnected(200);
             },
             10000))
         qFatal("python3 -m http.server does not answer on port %d", port);
     const QString httpOrigin = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    std::printf("analysis.json: %.1f MB (%lld bytes), %d word objects; platform %s, render loop %s; http server: "
-                "python3 -m http.server on port %d\n",
-        analysisMb, qlonglong(analysisBytes), chapters * versesPerChapter * wordsPerVerse,
-        qPrintable(QGuiApplication::platformName()), qgetenv("QSG_RENDER_LOOP").constData(), port);
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 7;
+    const int coldRounds = qEnvironmentVariableIsSet("BENCH_COLD_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_COLD_ROUNDS") : 3;
+    const int pauseS = qEnvironmentVariableIsSet("BENCH_PAUSE_S") ? qEnvironmentVariableIntValue("BENCH_PAUSE_S") : 60;
 
-    ContentSettings settings;
-    settings.siteOrigin = httpOrigin;
-    settings.requestTimeoutMs = 120000;
-    settings.requestDeadlineMs = 600000;
-    // BENCH_HOLD_MS=0 gives a large document's memory back at once after every load (each tap then
-    // starts from fresh memory); by default it is held as the reader holds it.
-    if (const QByteArray hold = qgetenv("BENCH_HOLD_MS"); !hold.isEmpty())
-        settings.largeMemoryHoldMs = hold.toInt();
-    std::printf("memory of a large document held for %d ms after its load\n", settings.largeMemoryHoldMs);
-    ServiceRegistry::resetForTests(settings);
-    ServiceRegistry& registry = ServiceRegistry::instance();
-    registry.bootstrap();
-    ApiClient* client = registry.apiClient();
-    AnalysisProvider* provider = registry.analysisProvider();
-    ShlokaProvider* verses = registry.shlokaProvider();
-    UIStateProvider* uiState = registry.uiState();
-    CurrentLocation* location = registry.location();
-
-    // The chapter on show, as before a tap.
-    location->setCurrentBook(bookName);
-    location->setCurrentChapter(chapterOnShow);
-    uiState->selectChapter(chapterOnShow);
-    verses->loadShlokas(bookName, QString(), QString(), chapterOnShow);
-    if (!spinUntil([&] { return !verses->isLoading(); }, 30000) || !verses->hasShlokas())
-        qFatal("the verses of the chapter did not load");
-
-    // Memory of one load from fresh (the kept memory given back first): the peak growth beside the
-    // file's size. The reader holds the body in one buffer and the parser's own buffers.
-    for (const QString& origin : { site.path(), httpOrigin }) {
-        client->setSiteOrigin(origin);
-        client->memory().release();
-        const bool peakReset = resetPeak();
-        const qint64 rssBefore = statusKb("VmRSS:");
-        provider->loadAnalysis(bookName, QString(), QString(), chapterOnShow, QStringLiteral("1"));
-        if (!spinUntil([&] { return !provider->isLoading(); }, 120000) || !provider->analysis())
-            qFatal("the analysis did not load");
-        std::printf("one load from fresh memory (%s): peak resident growth %.1f MB for a %.1f MB file (%s)\n",
-            origin == httpOrigin ? "http" : "folder", peakReset ? double(statusKb("VmHWM:") - rssBefore) / 1024.0 : -1.0,
-            analysisMb, peakReset ? "clear_refs + VmHWM" : "no peak reset: growth since start");
-    }
-
-    QQuickView view;
-    int frames = 0;
-    showAnalysisDisplay(view, frames);
-    if (!spinUntil([&] { return frames > 0; }, 30000))
-        qFatal("the view drew no frame");
-
-    const int expectedRows = int(uiState->visibleColumns().size());
-    const int expectedColumns = wordsPerVerse + 1;
-    int taps = 0;
-
-    // One tap: loadAnalysis -> the first frame with the grid populated. Returns ms; `growthMb` gets
-    // the peak resident growth during it.
-    auto tap = [&](const QString& origin, double* growthMb, double* loadMs) {
-        client->setSiteOrigin(origin);
-        const QString slokano = QString::number(1 + taps++ % versesPerChapter);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-
-        QElapsedTimer timer;
-        qint64 loadEndNs = -1;
-        qint64 drawnNs = -1;
-        const auto ended = QObject::connect(provider, &AnalysisProvider::changed, [&] {
-            if (loadEndNs < 0 && !provider->isLoading())
-                loadEndNs = timer.nsecsElapsed();
-        });
-        const auto swapped = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
-            if (loadEndNs >= 0 && drawnNs < 0 && gridPopulated(view.rootObject(), expectedRows, expectedColumns))
-                drawnNs = timer.nsecsElapsed();
-        });
-        const bool peakReset = resetPeak();
-        const qint64 rssBefore = statusKb("VmRSS:");
-        timer.start();
-        // What a tap on a verse in the list does, in one go: the verse chosen, its load started.
-        location->setCurrentSlokaNo(slokano);
-        provider->loadAnalysis(bookName, QString(), QString(), chapterOnShow, slokano);
-        uiState->selectSloka(slokano);
-        const bool done = spinUntil([&] { return drawnNs >= 0; }, 120000);
-        QObject::disconnect(ended);
-        QObject::disconnect(swapped);
-        if (!done)
-            qFatal("the table was not drawn (load ended: %s)", loadEndNs >= 0 ? "yes" : "no");
-        const auto& kept = provider->analysis();
-        if (!kept || kept->size() != wordsPerVerse)
-            qFatal("the analysis holds %lld words, not %d", kept ? qlonglong(kept->size()) : -1LL, wordsPerVerse);
-        *growthMb = peakReset ? double(statusKb("VmHWM:") - rssBefore) / 1024.0 : -1;
-        *loadMs = double(loadEndNs) / 1e6;
-        return double(drawnNs) / 1e6;
-    };
-
-    Floor floor(analysisBytes);
-    const QByteArray analysisPath = "/books/data/books/" + bookName.toUtf8() + "/analysis.json";
-    auto floorOf = [&](auto transfer) {
-        QElapsedTimer timer;
-        timer.start();
-        const size_t size = transfer();
-        if (qsizetype(size) != analysisBytes)
-            qFatal("floor: %zu bytes, not %lld", size, qlonglong(analysisBytes));
-        floor.parse(size);
-        return double(timer.nsecsElapsed()) / 1e6;
-    };
-
-    // The content client alone (fetch, validate, filter, convert the verse's words), no holder, no view.
-    auto clientAlone = [&](const QString& origin) {
-        client->setSiteOrigin(origin);
-        QElapsedTimer timer;
-        timer.start();
-        const AnalysisList words = QCoro::waitFor(
-            client->getSlokaAnalysisFromLocal(bookName, QString(), QString(), chapterOnShow, QStringLiteral("7")));
-        if (words.size() != wordsPerVerse)
-            qFatal("the client gave %lld words", qlonglong(words.size()));
-        return double(timer.nsecsElapsed()) / 1e6;
-    };
-
-    std::vector<double> httpFloor, httpTap, httpLoad, httpClient, folderFloor, folderTap, folderLoad, folderClient;
-    for (int round = 0; round <= measuredRounds; ++round) {
-        double httpGrowth = 0, folderGrowth = 0, hl = 0, fl = 0;
-        const double hf = floorOf([&] { return floor.transfer(port, analysisPath); });
-        const double ht = tap(httpOrigin, &httpGrowth, &hl);
-        const double ff = floorOf([&] { return floor.read(analysisFile); });
-        const double ft = tap(site.path(), &folderGrowth, &fl);
-        const double hc = clientAlone(httpOrigin);
-        const double fc = clientAlone(site.path());
-        std::printf("%s %d: http floor %.1f ms, tap to table %.1f ms (load %.1f, client alone %.1f, peak +%.1f MB) | "
-                    "folder floor %.1f ms, tap to table %.1f ms (load %.1f, client alone %.1f, peak +%.1f MB)\n",
-            round == 0 ? "warm-up round" : "round", round, hf, ht, hl, hc, httpGrowth, ff, ft, fl, fc, folderGrowth);
-        if (round > 0) {
-            httpFloor.push_back(hf);
-            httpTap.push_back(ht);
-            httpLoad.push_back(hl);
-            httpClient.push_back(hc);
-            folderClient.push_back(fc);
-            folderFloor.push_back(ff);
-            folderTap.push_back(ft);
-            folderLoad.push_back(fl);
+    // Cold: fresh processes, interleaved with their floors.
+    std::vector<double> coldFloor[2], coldTap[2], coldGap[2];
+    const char* const hows[2] = { "folder", "http" };
+    for (int round = 0; round < coldRounds; ++round) {
+        for (int h = 0; h < 2; ++h) {
+            for (const char* what : { "floor", "tap" }) {
+                QProcess child;
+                child.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--cold"), QString::fromLatin1(what), QString::fromLatin1(hows[h]), site.path(),
+                        QString::number(port) });
+                if (!child.waitForFinished(600000) || child.exitCode() != 0)
+                    qFatal("the cold %s (%s) failed: %s", what, hows[h], child.readAllStandardError().constData());
+                const QByteArray out = child.readAllStandardOutput();
+                if (qstrcmp(what, "floor") == 0) {
+                    coldFloor[h].push_back(figure(out, "cold_floor_ms"));
+                } else {
+                    coldTap[h].push_back(figure(out, "cold_tap_ms"));
+                    coldGap[h].push_back(figure(out, "max_gap_ms"));
+                }
+            }
+            std::printf("cold %d %s: floor %.1f ms, tap to table %.1f ms, longest frame gap %.1f ms\n", round,
+                hows[h], coldFloor[h].back(), coldTap[h].back(), coldGap[h].back());
+            std::fflush(stdout);
         }
     }
 
-    const double httpRatio = median(httpTap) / median(httpFloor);
-    const double folderRatio = median(folderTap) / median(folderFloor);
-    std::printf("over HTTP, %d rounds: tap to table median %.1f ms (load ended %.1f ms; client alone %.1f ms); floor "
-                "(plain GET + simdjson parse) median %.1f ms\n",
-        measuredRounds, median(httpTap), median(httpLoad), median(httpClient), median(httpFloor));
-    std::printf("folder site, %d rounds: tap to table median %.1f ms (load ended %.1f ms; client alone %.1f ms); floor "
-                "(read() + simdjson parse) median %.1f ms\n",
-        measuredRounds, median(folderTap), median(folderLoad), median(folderClient), median(folderFloor));
-    std::printf("verse_open_http_vs_floor=%.2f verse_open_folder_vs_floor=%.2f\n", httpRatio, folderRatio);
+    // The reader in this process.
+    ServiceRegistry& registry = startRegistry(httpOrigin);
+    ApiClient* client = registry.apiClient();
+    Reader reader(registry);
+    std::printf("window: %s\nanalysis.json: %.1f MB, %d word objects; http server: python3 -m http.server\n",
+        qPrintable(describeWindow(reader.window())), double(analysisBytes) / (1024.0 * 1024.0),
+        chapters * versesPerChapter * wordsPerVerse);
+    reader.openChapter();
+
+    Floor floor(analysisBytes);
+    const QString origins[2] = { site.path(), httpOrigin };
+    int verse = 1;
+    auto nextVerse = [&] { // key Down stays at the last verse of the chapter
+        if (++verse > versesPerChapter)
+            qFatal("out of verses: fewer rounds (BENCH_ROUNDS) are needed");
+        return verse;
+    };
+    // The first verse opened by a click, so that key Down goes on from it.
+    client->setSiteOrigin(origins[0]);
+    reader.time(verse, false, [&] { reader.clickVerse(verse); });
+    registry.uiState()->setIsRightCollapsed(false);
+
+    // First opens of a changed document, with their floors.
+    std::vector<double> openFloor[2], openTap[2], openGap[2];
+    for (int round = 0; round <= rounds; ++round) {
+        for (int h = 0; h < 2; ++h) {
+            client->setSiteOrigin(origins[h]);
+            setModified(analysisFile, --secondsAgo);
+            const qint64 start = nowNs();
+            size_t size = 0;
+            if (h == 1) {
+                if (floor.get(port, analysisPath, {}, &size) != 200)
+                    qFatal("floor: no 200");
+            } else {
+                size = floor.read(analysisFile);
+            }
+            floor.parse(size);
+            const double floorMs = double(nowNs() - start) / 1e6;
+            const Reader::Tap tap = reader.time(nextVerse(), true, [&] { reader.keyDown(); });
+            std::printf("%s %d %s: floor %.1f ms, tap to table %.1f ms, longest frame gap %.1f ms\n",
+                round == 0 ? "first open, warm-up" : "first open", round, hows[h], floorMs, tap.ms, tap.maxGapMs);
+            if (round > 0) {
+                openFloor[h].push_back(floorMs);
+                openTap[h].push_back(tap.ms);
+                openGap[h].push_back(tap.maxGapMs);
+            }
+        }
+    }
+
+    // Next verses of a kept document, with their floors.
+    auto nextFloors = [&](int h, double* frameMs, double* checkMs) {
+        *frameMs = reader.frameAfterChange();
+        const qint64 start = nowNs();
+        if (h == 1) {
+            const QByteArray since = "If-Modified-Since: "
+                + QLocale::c()
+                      .toString(QFileInfo(analysisFile).lastModified().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+                      .toLatin1()
+                + " GMT\r\n";
+            size_t size = 0;
+            if (floor.get(port, analysisPath, since, &size) != 304)
+                qFatal("floor: no 304");
+        } else {
+            struct stat info {};
+            ::stat(QFile::encodeName(analysisFile).constData(), &info);
+        }
+        *checkMs = double(nowNs() - start) / 1e6;
+    };
+    std::vector<double> nextTap[2], nextFrame[2], nextCheck[2];
+    for (int h = 0; h < 2; ++h) {
+        client->setSiteOrigin(origins[h]);
+        reader.time(nextVerse(), false, [&] { reader.keyDown(); }); // the document of this origin kept
+        for (int round = 0; round < 2 * rounds + 1; ++round) {
+            double frameMs = 0, checkMs = 0;
+            nextFloors(h, &frameMs, &checkMs);
+            const Reader::Tap tap = reader.time(nextVerse(), false, [&] { reader.keyDown(); });
+            nextTap[h].push_back(tap.ms);
+            nextFrame[h].push_back(frameMs);
+            nextCheck[h].push_back(checkMs);
+        }
+        std::printf("next verse, %s, %zu taps: median %.1f ms (max %.1f); floors: a frame after a change %.1f ms, "
+                    "%s %.2f ms\n",
+            hows[h], nextTap[h].size(), median(nextTap[h]), *std::max_element(nextTap[h].begin(), nextTap[h].end()),
+            median(nextFrame[h]), h == 1 ? "a 304 over one socket" : "one stat", median(nextCheck[h]));
+    }
+    std::printf("resident memory after the taps: %.1f MB (documents kept %.1f MB, limit %.1f MB)\n",
+        double(statusKb("VmRSS:")) / 1024.0, double(client->documents().heldBytes()) / (1024.0 * 1024.0),
+        double(client->documents().limitBytes()) / (1024.0 * 1024.0));
     std::fflush(stdout);
 
-    view.close();
+    // After a pause.
+    std::vector<double> pauseTap, pauseFrame, pauseCheck;
+    for (int h = 0; h < 2; ++h) {
+        client->setSiteOrigin(origins[h]);
+        reader.time(nextVerse(), false, [&] { reader.keyDown(); });
+        pauseFor(pauseS * 1000);
+        const Reader::Tap tap = reader.time(nextVerse(), false, [&] { reader.keyDown(); });
+        double frameMs = 0, checkMs = 0;
+        nextFloors(h, &frameMs, &checkMs);
+        pauseTap.push_back(tap.ms);
+        std::printf("after a pause of %d s, %s: tap to table %.1f ms; floors: a frame after a change %.1f ms, %s %.2f "
+                    "ms; resident %.1f MB\n",
+            pauseS, hows[h], tap.ms, frameMs, h == 1 ? "a 304 over one socket" : "one stat", checkMs,
+            double(statusKb("VmRSS:")) / 1024.0);
+        std::fflush(stdout);
+    }
+
+    auto maxOf = [](const std::vector<double>& values) {
+        return values.empty() ? -1.0 : *std::max_element(values.begin(), values.end());
+    };
+    for (int h = 0; h < 2; ++h) {
+        std::printf("%s: cold (fresh process, %d) tap median %.1f ms vs floor %.1f ms (%.2f); first open (%d) median "
+                    "%.1f ms vs floor %.1f ms (%.2f); longest frame gap: cold %.1f ms, first open %.1f ms\n",
+            hows[h], coldRounds, median(coldTap[h]), median(coldFloor[h]),
+            median(coldFloor[h]) > 0 ? median(coldTap[h]) / median(coldFloor[h]) : -1.0, rounds, median(openTap[h]),
+            median(openFloor[h]), median(openTap[h]) / median(openFloor[h]), maxOf(coldGap[h]), maxOf(openGap[h]));
+    }
+    const double verseNext = std::max(median(nextTap[0]), median(nextTap[1]));
+    const double gap = std::max(maxOf(coldGap[0]), maxOf(coldGap[1]));
+    std::printf("verse_next_ms=%.1f verse_open_http_vs_floor=%.2f verse_open_folder_vs_floor=%.2f "
+                "verse_open_cold_http_vs_floor=%.2f verse_open_cold_folder_vs_floor=%.2f "
+                "verse_open_after_pause_ms=%.1f load_max_frame_gap_ms=%.1f\n",
+        verseNext, median(openTap[1]) / median(openFloor[1]), median(openTap[0]) / median(openFloor[0]),
+        median(coldTap[1]) / median(coldFloor[1]), median(coldTap[0]) / median(coldFloor[0]), maxOf(pauseTap), gap);
+    std::fflush(stdout);
+
     server.terminate();
     server.waitForFinished(5000);
     return 0;

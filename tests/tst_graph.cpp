@@ -1,13 +1,13 @@
 #include "content/json_value.h"
 #include "graph/anvaya_number.h"
 #include "graph/graph_check.h"
-#include "graph/graph_exporter.h"
+#include "table/graph_exporter.h"
 #include "graph/graph_layout.h"
 #include "graph/graph_svg_writer.h"
 #include "graph/graph_text_measure.h"
 #include "graph/relation_parser.h"
 #include "graph/sentence_graph.h"
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>

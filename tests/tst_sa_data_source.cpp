@@ -4,7 +4,7 @@
 #include "state/ui_state_provider.h"
 #include "table/column_sizer.h"
 #include "table/sa_data_source.h"
-#include "table/word_shade.h"
+#include "colour/word_shade.h"
 #include "graph/graph_palette.h"
 #include <QDirIterator>
 #include <QRegularExpression>

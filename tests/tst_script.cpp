@@ -7,7 +7,7 @@
 #include "shell/transliterate_command.h"
 #include "state/cookie_manager.h"
 #include "state/cookie_store.h"
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include "state/ui_state_provider.h"
 #include "state/verse_reference.h"
 #include "table/sa_data_source.h"

@@ -10,7 +10,7 @@
 #include "state/chapter_provider.h"
 #include "state/cookie_store.h"
 #include "state/current_location.h"
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include "state/holder_directory.h"
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"

@@ -8,7 +8,12 @@
 #include "site_folder.h"
 #include "url_composer.h"
 
+#include "off_thread.h"
+
 #include <QCoroSignal>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>
@@ -18,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <sys/stat.h>
 
 const QString ApiClient::noRemoteApiMessage
     = QStringLiteral("No remote content API is configured");
@@ -95,6 +101,47 @@ QString cacheFolderProblem(const QString& folder)
     return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
 }
 
+// What tells a folder's file from its earlier self; size -1 when it cannot be told (no such file).
+DocumentCache::Validators fileIdentity(const QString& file)
+{
+    DocumentCache::Validators identity;
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return identity;
+    identity.size = qint64(info.st_size);
+    identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    identity.device = quint64(info.st_dev);
+    identity.inode = quint64(info.st_ino);
+    return identity;
+}
+
+// The validators of an HTTP answer that can tell a later change. A Last-Modified within a second of
+// the answer's own date (or of now) cannot: the document may change again within the same second
+// under the same date. Without an ETag such an answer is not kept.
+DocumentCache::Validators answerValidators(const QByteArray& etag, const QByteArray& lastModified)
+{
+    DocumentCache::Validators validators;
+    validators.etag = etag;
+    if (!lastModified.isEmpty()) {
+        // The HTTP date form, "Sun, 06 Nov 1994 08:49:37 GMT".
+        QDateTime modified = QLocale::c().toDateTime(
+            QString::fromLatin1(lastModified).trimmed(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        modified.setTimeSpec(Qt::UTC);
+        if (modified.isValid() && modified.secsTo(QDateTime::currentDateTimeUtc()) >= 2)
+            validators.lastModified = lastModified;
+    }
+    return validators;
+}
+
+// The document's label in failures: "The verses document <address>".
+QString documentLabel(const QString& fileName, const QString& address)
+{
+    return (fileName == QLatin1String("slokas.json") ? QStringLiteral("The verses document ")
+                                                     : QStringLiteral("The analysis document "))
+        + address;
+}
+
 }
 
 ApiClient::ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObject* parent)
@@ -102,7 +149,25 @@ ApiClient::ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObje
     , _showApiUrl(std::move(showApiUrl))
     , _settings(std::move(settings))
     , _memory(_settings.keptMemoryBytes, _settings.largeMemoryHoldMs)
+    , _documents(_settings.documentCacheBytes)
 {
+    _documentThread.setMaxThreadCount(1);
+    _documentThread.setExpiryTimeout(-1); // the thread, and with it its parser, stays
+    _smallWork.setMaxThreadCount(2);
+    _smallWork.setExpiryTimeout(-1);
+    _memory.setWorker(&_documentThread);
+    connect(&_pressure, &MemoryPressure::asked, this, &ApiClient::trimMemory);
+    // The memory of a document dropped to keep the limit serves the next document read.
+    _documents.onDropped = [this](std::shared_ptr<IndexedDocument> document) {
+        if (document.use_count() == 1)
+            _memory.giveBack(document->takeBody());
+    };
+}
+
+void ApiClient::trimMemory()
+{
+    _documents.trimTo(0);
+    _memory.releaseAll();
 }
 
 QString ApiClient::refusedMessage(const QString& address, const QString& place)
@@ -187,12 +252,39 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
 {
     if (!target.address.isEmpty() && _showApiUrl)
         _showApiUrl(target.address);
+    co_return co_await _transfer(std::move(target));
+}
+
+QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
+{
     if (target.refusal)
         throw *target.refusal;
     if (target.missing)
         co_return Answer { 404, {}, std::nullopt };
-    if (!target.file.isEmpty())
-        co_return _readFile(target);
+    if (!target.file.isEmpty()) {
+        QByteArray buffer = _memory.take();
+        const qint64 maxBytes = _settings.maxBodyBytes;
+        // Named, not temporaries of the await: g++ 12 destroys those twice.
+        auto work1 = [target, buffer = std::move(buffer), maxBytes]() mutable {
+            FileRead done;
+            try {
+                done.found = SiteFolder::read(target.siteFolder, target.file, target.address, maxBytes, buffer);
+            } catch (const ContentError& error) {
+                done.failure = error;
+            }
+            done.body = std::move(buffer);
+            return done;
+        };
+        auto future1 = OffThread::start(&_documentThread, std::move(work1));
+        auto outcome1 = co_await future1;
+        future1 = {}; // the future keeps a copy of the result: the buffers would stay shared
+        FileRead read = outcome1.take();
+        if (read.failure) {
+            _memory.giveBack(std::move(read.body));
+            throw *read.failure;
+        }
+        co_return Answer { read.found ? 200 : 404, std::move(read.body), std::nullopt };
+    }
 
     QNetworkRequest request(target.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -207,21 +299,6 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
         co_await qCoro(&transfer, &HttpTransfer::done);
     co_return Answer { transfer.status(), transfer.takeBody(), transfer.failure(), transfer.etag(),
         transfer.lastModified() };
-}
-
-ApiClient::Answer ApiClient::_readFile(const Target& target)
-{
-    Answer answer;
-    answer.body = _memory.take();
-    try {
-        const bool found
-            = SiteFolder::read(target.siteFolder, target.file, target.address, _settings.maxBodyBytes, answer.body);
-        answer.status = found ? 200 : 404;
-    } catch (...) {
-        _memory.giveBack(std::move(answer.body));
-        throw;
-    }
-    return answer;
 }
 
 const QByteArray& ApiClient::_bodyOf(const Answer& answer, const QString& statusMessage)
@@ -239,8 +316,28 @@ QCoro::Task<JsonValue> ApiClient::_getJson(
     const QString address = target.address;
     Answer answer = co_await _get(std::move(target));
     const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
-    const QByteArray& body = _bodyOf(answer, statusMessage);
-    co_return requireType(JsonValue::parse(body, document + QLatin1Char(' ') + address), expected, address);
+    _bodyOf(answer, statusMessage);
+    const QString label = document + QLatin1Char(' ') + address;
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work2 = [this, body = std::move(answer.body), label]() mutable {
+        ParsedAnswer done;
+        try {
+            done.value = JsonValue::parse(body, label);
+        } catch (const ContentError& error) {
+            done.failure = error;
+        }
+        _memory.afterParse();
+        done.body = std::move(body);
+        return done;
+    };
+    auto future2 = OffThread::start(&_documentThread, std::move(work2));
+    auto outcome2 = co_await future2;
+    future2 = {}; // the future keeps a copy of the result: the buffers would stay shared
+    ParsedAnswer parsed = outcome2.take();
+    answer.body = std::move(parsed.body);
+    if (parsed.failure)
+        throw *parsed.failure;
+    co_return requireType(parsed.value, expected, address);
 }
 
 QCoro::Task<QList<JsonValue>> ApiClient::fetchBooksJson()
@@ -269,15 +366,28 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
     QString address;
     std::optional<ContentError> failure; // rethrown after the handler: never from inside it
     try {
-        const Target target = _localTarget(UrlComposer::localLevels(book, part, section), QStringLiteral("slokas.json"));
+        const QString fileName = QStringLiteral("slokas.json");
+        const Target target = _localTarget(UrlComposer::localLevels(book, part, section), fileName);
         address = target.address;
-        Answer answer = co_await _get(target);
-        const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
-        if (answer.failure) // no status came: no status line
-            throw *answer.failure;
-        Console::write(QStringLiteral("📡 HTTP Status: ") + statusText(answer.status));
-        const QByteArray& body = _bodyOf(answer, QStringLiteral("HTTP error "));
-        co_return LocalDocuments::readSlokas(body, chapter, address);
+        const Loaded loaded = co_await _document(target, documentLabel(fileName, address));
+        if (loaded.failure) // no status came: no status line
+            throw *loaded.failure;
+        Console::write(QStringLiteral("📡 HTTP Status: ") + statusText(loaded.status));
+        if (loaded.status != 200)
+            throw ContentError::exception(QStringLiteral("HTTP error ") + statusText(loaded.status));
+        if (loaded.invalid)
+            throw *loaded.invalid;
+        const std::shared_ptr<const IndexedDocument> document = loaded.document;
+        Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(document->total()));
+        if (document->failure())
+            throw *document->failure();
+        // Named, not temporaries of the await: g++ 12 destroys those twice.
+        auto work3 = [document, chapter] { return document->chapter(chapter); };
+        auto future3 = OffThread::start(&_smallWork, std::move(work3));
+        auto outcome3 = co_await future3;
+        future3 = {}; // the future keeps a copy of the result: the buffers would stay shared
+        const QList<JsonValue> kept = outcome3.take();
+        co_return LocalDocuments::collectSlokas(kept, chapter);
     } catch (const ContentError& error) {
         failure = error;
     }
@@ -293,21 +403,188 @@ QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
     // The chapter's own analysis document when there is one, else the one of its folder.
+    const QString fileName = QStringLiteral("analysis.json");
     const QStringList levels = UrlComposer::localLevels(book, part, section);
     const bool chapterFolder = !UrlComposer::isUnsafeFolderName(chapter);
-    Target target = _localTarget(chapterFolder ? levels + QStringList { chapter } : levels, QStringLiteral("analysis.json"));
-    Answer answer = co_await _get(target);
-    if (chapterFolder && !answer.failure && answer.status == 404) {
-        _memory.giveBack(std::move(answer.body));
-        target = _localTarget(levels, QStringLiteral("analysis.json"));
-        answer = co_await _get(target);
+    Target target = _localTarget(chapterFolder ? levels + QStringList { chapter } : levels, fileName);
+    Loaded loaded = co_await _document(target, documentLabel(fileName, target.address));
+    if (chapterFolder && !loaded.failure && loaded.status == 404) {
+        target = _localTarget(levels, fileName);
+        loaded = co_await _document(target, documentLabel(fileName, target.address));
     }
-    const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
-    if (answer.failure)
-        throw *answer.failure;
-    if (answer.status != 200)
-        throw ContentError::exception(QStringLiteral("Failed to load analysis.json (status %1)").arg(answer.status));
-    co_return LocalDocuments::readAnalysis(answer.body, chapter, slokano, target.address);
+    if (loaded.failure)
+        throw *loaded.failure;
+    if (loaded.status != 200)
+        throw ContentError::exception(QStringLiteral("Failed to load analysis.json (status %1)").arg(loaded.status));
+    if (loaded.invalid)
+        throw *loaded.invalid;
+    const std::shared_ptr<const IndexedDocument> document = loaded.document;
+    if (document->failure())
+        throw *document->failure();
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work4 = [document, chapter, slokano] { return document->verse(chapter, slokano); };
+    auto future4 = OffThread::start(&_smallWork, std::move(work4));
+    auto outcome4 = co_await future4;
+    future4 = {}; // the future keeps a copy of the result: the buffers would stay shared
+    co_return outcome4.take();
+}
+
+QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label)
+{
+    const QString address = target.address;
+    if (!address.isEmpty() && _showApiUrl)
+        _showApiUrl(address);
+    if (target.refusal)
+        throw *target.refusal;
+    if (target.missing) {
+        _documents.remove(address);
+        co_return Loaded { 404 };
+    }
+
+    if (const DocumentCache::Entry* kept = _documents.find(address)) {
+        DocumentCache::Entry entry = *kept;
+        if (!target.file.isEmpty()) {
+            const QString file = target.file;
+            // Named, not temporaries of the await: g++ 12 destroys those twice.
+            auto work5 = [file] { return fileIdentity(file); };
+            auto future5 = OffThread::start(&_smallWork, std::move(work5));
+            auto outcome5 = co_await future5;
+            future5 = {}; // the future keeps a copy of the result: the buffers would stay shared
+            const DocumentCache::Validators now = outcome5.take();
+            if (entry.validators.sameFile(now))
+                co_return Loaded { 200, std::nullopt, std::nullopt, entry.document };
+        } else {
+            // Asked with the kept document's validators: 304 keeps it, anything else is the answer.
+            Target conditional = target;
+            if (!entry.validators.etag.isEmpty())
+                conditional.headers.append({ "If-None-Match", entry.validators.etag });
+            if (!entry.validators.lastModified.isEmpty())
+                conditional.headers.append({ "If-Modified-Since", entry.validators.lastModified });
+            Answer answer = co_await _transfer(std::move(conditional));
+            if (answer.status == 304) {
+                _memory.giveBack(std::move(answer.body));
+                co_return Loaded { 200, std::nullopt, std::nullopt, entry.document };
+            }
+            entry = {};
+            if (answer.status != 0) // a transfer that failed tells nothing about the document
+                _documents.remove(address);
+            Loaded loaded = co_await _indexAnswer(answer, address, label);
+            co_return loaded;
+        }
+        // Changed: read again, into the old document's memory when no one reads it any more.
+        entry = {};
+        std::shared_ptr<IndexedDocument> stale = _documents.remove(address);
+        if (stale && stale.use_count() == 1)
+            _memory.giveBack(stale->takeBody());
+    }
+
+    // Loads of one document that overlap read it once.
+    if (const auto reading = _reading.constFind(address); reading != _reading.cend()) {
+        QFuture<Loaded> pending = *reading;
+        co_return co_await pending;
+    }
+    QPromise<Loaded> promise;
+    _reading.insert(address, promise.future());
+    promise.start();
+    Loaded loaded;
+    try {
+        QByteArray buffer = _memory.take();
+        loaded = co_await _readDocument(target, label, buffer);
+    } catch (const ContentError& error) {
+        loaded = Loaded {};
+        loaded.failure = error;
+    } catch (const std::exception& error) {
+        loaded = Loaded {};
+        loaded.failure = ContentError::platform(QString::fromLocal8Bit(error.what()));
+    }
+    _reading.remove(address);
+    promise.addResult(loaded);
+    promise.finish();
+    co_return loaded;
+}
+
+QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(const Target& target, const QString& label, QByteArray& buffer)
+{
+    const QString address = target.address;
+    if (target.file.isEmpty()) { // over HTTP
+        _memory.giveBack(std::move(buffer));
+        // (Each await a statement of its own: g++ 12 destroys a temporary of an await nested in another
+        // await's arguments twice.)
+        Answer answer = co_await _transfer(target);
+        Loaded loaded = co_await _indexAnswer(answer, address, label);
+        co_return loaded;
+    }
+    // A folder: the file's identity is taken before it is read, so a change while it is read shows
+    // as a change at the next check.
+    const qint64 maxBytes = _settings.maxBodyBytes;
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work6 = [this, target, label, maxBytes, buffer = std::move(buffer)]() mutable {
+        DocumentRead done;
+        done.validators = fileIdentity(target.file);
+        try {
+            if (!SiteFolder::read(target.siteFolder, target.file, target.address, maxBytes, buffer)) {
+                done.loaded.status = 404;
+                done.body = std::move(buffer);
+                return done;
+            }
+        } catch (const ContentError& error) {
+            done.loaded.failure = error;
+            done.body = std::move(buffer);
+            return done;
+        }
+        done.loaded.status = 200;
+        try {
+            done.loaded.document = IndexedDocument::index(std::move(buffer), label, target.address);
+        } catch (const ContentError& error) {
+            done.loaded.invalid = error;
+            done.body = std::move(buffer);
+        }
+        _memory.afterParse();
+        return done;
+    };
+    auto future6 = OffThread::start(&_documentThread, std::move(work6));
+    auto outcome6 = co_await future6;
+    future6 = {}; // the future keeps a copy of the result: the buffers would stay shared
+    DocumentRead read = outcome6.take();
+    _memory.giveBack(std::move(read.body));
+    if (read.loaded.document && !read.loaded.document->failure())
+        _documents.insert(address,
+            DocumentCache::Entry { std::const_pointer_cast<IndexedDocument>(read.loaded.document), read.validators });
+    co_return read.loaded;
+}
+
+QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer& answer, const QString& address, const QString& label)
+{
+    Loaded loaded;
+    loaded.status = answer.status;
+    loaded.failure = answer.failure;
+    if (answer.failure || answer.status != 200) {
+        _memory.giveBack(std::move(answer.body));
+        co_return loaded;
+    }
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto work7 = [this, body = std::move(answer.body), label, address]() mutable {
+        IndexedAnswer done;
+        try {
+            done.document = IndexedDocument::index(std::move(body), label, address);
+        } catch (const ContentError& error) {
+            done.invalid = error;
+            done.body = std::move(body);
+        }
+        _memory.afterParse();
+        return done;
+    };
+    auto future7 = OffThread::start(&_documentThread, std::move(work7));
+    auto outcome7 = co_await future7;
+    future7 = {}; // the future keeps a copy of the result: the buffers would stay shared
+    IndexedAnswer indexed = outcome7.take();
+    _memory.giveBack(std::move(indexed.body));
+    loaded.invalid = indexed.invalid;
+    loaded.document = indexed.document;
+    const DocumentCache::Validators validators = answerValidators(answer.etag, answer.lastModified);
+    if (indexed.document && !indexed.document->failure() && validators.canRevalidate())
+        _documents.insert(address, DocumentCache::Entry { indexed.document, validators });
+    co_return loaded;
 }
 
 QCoro::Task<QList<JsonValue>> ApiClient::getDictionaryData(QString word)

@@ -2,11 +2,16 @@
 
 #include "content_error.h"
 #include "content_settings.h"
+#include "document_cache.h"
 #include "document_memory.h"
+#include "memory_pressure.h"
 #include "shloka_collection.h"
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <QFuture>
+#include <QHash>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -21,6 +26,13 @@
 // the limits of settings() (idle limit, overall deadline with the redirects, body cap; see
 // HttpTransfer); success only on status 200; the whole body read into one reused buffer, decoded
 // as UTF-8 JSON whatever charset is declared and validated whole; the top-level type checked.
+//
+// Reading, validating, parsing and filtering a document run on worker threads; the interface thread
+// only sends requests and receives results. A site's verses and analysis documents are kept indexed
+// (DocumentCache, bounded by settings().documentCacheBytes) and checked before each use: over HTTP
+// with a conditional GET (If-None-Match / If-Modified-Since, 304 keeps it), from a folder by the
+// file's size, times and identity. A changed document is read again. Loads of one document that
+// overlap read it once.
 //
 // Where the local base path goes (settings().siteOrigin):
 // - unset: nowhere; a local request fails at once with noHostMessage(<address>);
@@ -53,6 +65,10 @@ public:
 
     // Memory held for the next document (see DocumentMemory).
     DocumentMemory& memory() { return _memory; }
+    // The site documents kept, indexed, by address (see DocumentCache).
+    DocumentCache& documents() { return _documents; }
+    // Gives back the kept documents and the memory held for the next one (the system asks).
+    void trimMemory();
 
     QCoro::Task<QList<JsonValue>> fetchBooksJson();
     QCoro::Task<QList<JsonValue>> getJsonList(QString path);
@@ -101,11 +117,45 @@ private:
         QByteArray lastModified;
     };
 
+    // A site document, indexed: from the cache when it is unchanged, else read and indexed.
+    struct Loaded {
+        int status = 0; // 0 when the transfer failed
+        std::optional<ContentError> failure; // the transfer failed (no status)
+        std::optional<ContentError> invalid; // status 200, but the document cannot be read
+        std::shared_ptr<const IndexedDocument> document;
+    };
+    // What the worker hands back. (Named here: g++ 12 mixes up types declared inside coroutines.)
+    struct FileRead {
+        bool found = false;
+        QByteArray body;
+        std::optional<ContentError> failure;
+    };
+    struct ParsedAnswer {
+        JsonValue value;
+        std::optional<ContentError> failure;
+        QByteArray body;
+    };
+    struct DocumentRead {
+        Loaded loaded;
+        DocumentCache::Validators validators;
+        QByteArray body;
+    };
+    struct IndexedAnswer {
+        std::shared_ptr<IndexedDocument> document;
+        std::optional<ContentError> invalid;
+        QByteArray body;
+    };
+    QCoro::Task<Loaded> _document(Target target, QString label);
+    // (These two take references to what the awaiting caller keeps: g++ 12 frees by-value arguments
+    // of a coroutine awaited inside another one twice.)
+    QCoro::Task<Loaded> _readDocument(const Target& target, const QString& label, QByteArray& buffer);
+    QCoro::Task<Loaded> _indexAnswer(Answer& answer, const QString& address, const QString& label);
+
     Target _localTarget(const QStringList& levels, const QString& fileName) const;
     Target _remoteTarget(const QString& path) const;
     Target _dictionaryTarget(const QString& word) const;
     QCoro::Task<Answer> _get(Target target);
-    Answer _readFile(const Target& target);
+    QCoro::Task<Answer> _transfer(Target target); // _get without showing the address
     static const QByteArray& _bodyOf(const Answer& answer, const QString& statusMessage);
     // GET, status check, decoding and the top-level type check shared by the plain JSON operations;
     // `document` names the document in failures ("The book list").
@@ -116,4 +166,11 @@ private:
     ContentSettings _settings;
     DocumentMemory _memory;
     QNetworkAccessManager _network;
+    DocumentCache _documents;
+    QHash<QString, QFuture<Loaded>> _reading; // documents being read, by address
+    MemoryPressure _pressure;
+    // Last, so that they finish their jobs before the rest goes: one thread for documents (its
+    // parser stays sized for the largest), and threads for the small work (checks, one verse's words).
+    QThreadPool _documentThread;
+    QThreadPool _smallWork;
 };

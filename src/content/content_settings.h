@@ -30,6 +30,11 @@ struct ContentSettings {
     // own); what a larger document needed is given back after largeMemoryHoldMs without another
     // large document, so that the verses a reader opens one after the other reuse it instead of
     // paying for fresh memory at every verse.
-    qint64 keptMemoryBytes = qint64(64) * 1024 * 1024;
+    // Up to the document cache's limit, so that a book's documents are never given back only to be
+    // read into fresh memory again at the next tap.
+    qint64 keptMemoryBytes = qint64(256) * 1024 * 1024;
     int largeMemoryHoldMs = 30000;
+    // The site documents kept indexed after use (verses and analysis files), at most this many bytes
+    // in all; the least recently used go first (DocumentCache).
+    qint64 documentCacheBytes = qint64(256) * 1024 * 1024;
 };

@@ -3,6 +3,7 @@
 #include "json_value.h"
 #include "request_limits.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <algorithm>
@@ -119,12 +120,36 @@ void HttpTransfer::_onReadyRead()
         return;
     }
     _restartIdle();
-    _readAvailable();
+    _pump();
+}
+
+void HttpTransfer::_pump()
+{
+    _pumpQueued = false;
+    if (_done || !_reply)
+        return;
+    // Steps while they take less than a few milliseconds in all (memory already touched copies fast),
+    // then the rest on the next turn, so that a frame is never held up for long.
+    QElapsedTimer spent;
+    spent.start();
+    do {
+        if (!_readAvailable())
+            return;
+    } while (_reply->bytesAvailable() > 0 && spent.elapsed() < readTurnMs);
+    if (_reply->bytesAvailable() > 0) {
+        if (!_pumpQueued) {
+            _pumpQueued = true;
+            QMetaObject::invokeMethod(this, &HttpTransfer::_pump, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (_finishedPending)
+        _end();
 }
 
 bool HttpTransfer::_readAvailable()
 {
-    const qint64 available = _reply->bytesAvailable();
+    const qint64 available = std::min(_reply->bytesAvailable(), readStepBytes);
     if (available <= 0)
         return true;
     if (_size + available > _limits.maxBodyBytes) {
@@ -169,9 +194,12 @@ void HttpTransfer::_onFinished()
         if (_done)
             return;
         _status = status.toInt();
-        if (_status == 200 && !_readAvailable())
+        if (_status != 200) {
+            _end();
             return;
-        _end();
+        }
+        _finishedPending = true;
+        _pump();
         return;
     }
     // Qt undoes a compression it asked for: a 200 answer whose body is labelled compressed but is

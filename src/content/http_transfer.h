@@ -51,6 +51,11 @@ public:
     QByteArray takeBody() { return std::move(_body); }
 
     static constexpr qint64 readBufferBytes = 8 * 1024 * 1024;
+    // At most this much is copied into the body per turn of the event loop: copying into memory not
+    // touched before costs up to 46 us per 4 KiB page here, so a larger step would hold up a frame.
+    static constexpr qint64 readStepBytes = 1024 * 1024;
+    // Steps follow one another within one turn for at most this long.
+    static constexpr int readTurnMs = 6;
 
 signals:
     void done();
@@ -60,8 +65,11 @@ private:
     void _onMetaData();
     void _onReadyRead();
     void _onFinished();
-    // Reads what has arrived; false when the transfer ended (cap, memory).
+    // Reads one step of what has arrived; false when the transfer ended (cap, memory).
     bool _readAvailable();
+    // Reads a step, and comes back for the rest on the next turn of the event loop; ends the
+    // transfer once the reply has finished and everything is read.
+    void _pump();
     bool _reserve(qint64 bodyBytes);
     // The answer's Content-Encoding in small letters; "" for none or "identity".
     QString _contentEncoding() const;
@@ -80,6 +88,8 @@ private:
     QByteArray _lastModified;
     bool _statusSeen = false;
     bool _done = false;
+    bool _finishedPending = false; // the reply has finished; what it holds is still being read
+    bool _pumpQueued = false;
     std::optional<ContentError> _failure;
     QTimer _idle;
     QTimer _deadline;

@@ -30,6 +30,12 @@ QString JsonDom::formatDouble(double value)
 namespace {
 
 thread_local simdjson::dom::parser _parser;
+
+// The parser's record of where the structural characters of the last document lie.
+struct Structurals {
+    const uint32_t* indexes;
+    uint32_t count;
+};
 thread_local bool _parserReady = false;
 // Whether the document the parser holds had numbers out of range, written as marked strings.
 thread_local bool _numbersMarked = false;
@@ -363,4 +369,79 @@ bool JsonDom::textFormsEqual(simdjson::dom::object object, std::string_view firs
     }
     return fieldTextFormEquals(first, firstPresent, firstTarget)
         && fieldTextFormEquals(second, secondPresent, secondTarget);
+}
+
+std::vector<JsonDom::Span> JsonDom::topLevelSpans(const QByteArray& utf8)
+{
+    std::vector<Span> spans;
+    if (!_parserReady || !_parser.implementation)
+        return spans;
+    const Structurals structurals { _parser.implementation->structural_indexes.get(),
+        _parser.implementation->n_structural_indexes };
+    const char* bytes = utf8.constData();
+    const qint64 size = utf8.size();
+    int depth = 0;
+    qint64 start = -1;
+    bool scalarAtTop = false;
+    for (uint32_t i = 0; i < structurals.count; ++i) {
+        const qint64 at = structurals.indexes[i];
+        if (at < 0 || at >= size)
+            break;
+        switch (bytes[at]) {
+        case '{':
+        case '[':
+            if (depth == 1)
+                start = at;
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            --depth;
+            if (depth == 1)
+                spans.push_back(Span { start, at + 1 - start });
+            break;
+        case ',':
+        case ':':
+            if (depth == 1) {
+                if (scalarAtTop)
+                    spans.push_back(Span {});
+                scalarAtTop = false;
+            }
+            break;
+        default: // a string, number or literal
+            if (depth == 1)
+                scalarAtTop = true;
+            break;
+        }
+    }
+    if (scalarAtTop)
+        spans.push_back(Span {});
+    return spans;
+}
+
+QByteArray JsonDom::textForm(simdjson::dom::object object, std::string_view key)
+{
+    using simdjson::dom::element_type;
+    simdjson::dom::element found;
+    bool present = false;
+    for (simdjson::dom::key_value_pair field : object) {
+        if (field.key == key) {
+            found = field.value;
+            present = true;
+        }
+    }
+    if (!present)
+        return QByteArrayLiteral("null");
+    switch (found.type()) {
+    case element_type::STRING: {
+        const std::string_view text = found.get_string().value_unsafe();
+        return QByteArray(text.data(), qsizetype(text.size()));
+    }
+    case element_type::NULL_VALUE:
+        return QByteArrayLiteral("null");
+    case element_type::INT64:
+        return QByteArray::number(found.get_int64().value_unsafe());
+    default:
+        return JsonDom::toValue(found).textForm().toUtf8();
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <simdjson.h>
 #include <string_view>
+#include <vector>
 
 namespace JsonDom {
 
@@ -63,6 +64,19 @@ bool textFormEquals(simdjson::dom::object object, std::string_view key, std::str
 // Both at once, in one pass over the object's fields (two different keys).
 bool textFormsEqual(simdjson::dom::object object, std::string_view firstKey, std::string_view firstTarget,
     std::string_view secondKey, std::string_view secondTarget);
+
+// Where each element of the top-level array of the last document parsed on this thread lies in its
+// bytes: offset of its first byte and its length, in document order, for containers only (objects
+// and arrays; an element that is neither gets offset -1). Read from the parser's own record of the
+// document's structure, so it costs one pass over that record and no second reading of the text.
+struct Span {
+    qint64 offset = -1;
+    qint64 length = 0;
+};
+std::vector<Span> topLevelSpans(const QByteArray& utf8);
+
+// The text form of `object[key]` as textFormEquals compares it (UTF-8).
+QByteArray textForm(simdjson::dom::object object, std::string_view key);
 
 // How an element reads in a type mismatch description (see JsonFields::describe).
 QString describe(simdjson::dom::element element);

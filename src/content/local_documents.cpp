@@ -72,8 +72,12 @@ ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QStrin
     Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(total));
     if (failure)
         throw *failure;
-    Console::write(QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size()).arg(chapter));
+    return collectSlokas(kept, chapter);
+}
 
+ShlokaCollection LocalDocuments::collectSlokas(const QList<JsonValue>& kept, const QString& chapter)
+{
+    Console::write(QStringLiteral("✅ Matched %1 slokas for chapter %2").arg(kept.size()).arg(chapter));
     ShlokaCollection collection;
     for (qsizetype i = 0; i < kept.size(); ++i) {
         try {

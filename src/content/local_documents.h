@@ -15,6 +15,10 @@ namespace LocalDocuments {
 // an object).
 ShlokaCollection readSlokas(const QByteArray& body, const QString& chapter, const QString& address = QString());
 
+// The second half of readSlokas, for elements already kept: writes "✅ Matched ..." and converts them
+// in order, skipping (with the two console lines) those that fail.
+ShlokaCollection collectSlokas(const QList<JsonValue>& kept, const QString& chapter);
+
 // analysis.json: the objects whose "chaptno" text form equals `chapter` and, only then, whose
 // "slokano" text form equals `slokano`, in file order. Throws when the body is not a JSON array or an
 // element is not an object.

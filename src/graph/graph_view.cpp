@@ -2,8 +2,7 @@
 
 #include "graph_palette.h"
 #include "graph_text_measure.h"
-#include "shell/service_registry.h"
-#include "state/graph_provider.h"
+#include "graph_provider.h"
 #include <QPainter>
 #include <QtMath>
 #include <optional>
@@ -15,8 +14,9 @@ GraphView::GraphView(QQuickItem* parent)
 {
     setAntialiasing(true);
     setOpaquePainting(false);
-    _graphProvider = ServiceRegistry::instance().graphProvider();
-    connect(_graphProvider, &GraphProvider::changed, this, [this] { _repaintInk(); });
+    _graphProvider = GraphProvider::found();
+    if (_graphProvider)
+        connect(_graphProvider, &GraphProvider::changed, this, [this] { _repaintInk(); });
 }
 
 GraphProvider* GraphView::_provider() const { return _graphProvider; }

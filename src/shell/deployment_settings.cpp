@@ -140,6 +140,10 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("seconds"));
     const QCommandLineOption maxBodyOption(QStringLiteral("max-body-mb"),
         QStringLiteral("Largest answer read, in MiB, default 512 (env QUILLORAS_MAX_BODY_MB)."), QStringLiteral("MiB"));
+    const QCommandLineOption documentCacheOption(QStringLiteral("document-cache-mb"),
+        QStringLiteral("Memory for the site documents kept after use, in MiB, default 256 "
+                       "(env QUILLORAS_DOCUMENT_CACHE_MB)."),
+        QStringLiteral("MiB"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(
@@ -184,7 +188,7 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("With --import-text: the scheme Latin text is spelled in (default: recognised)."),
         QStringLiteral("scheme"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption,
+        documentCacheOption, screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption,
         studyDatabaseOption, outputOption, nameOption, headwordSchemeOption, strictOption, titleOption,
         textSchemeOption });
     // The commands that answer without a window, from their table.
@@ -327,6 +331,12 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
             QStringLiteral("largest answer (a number of MiB is expected)"), &maxBodyMb))
         return result;
     result.content.maxBodyBytes = qint64(std::llround(maxBodyMb * 1024 * 1024));
+    double documentCacheMb = double(result.content.documentCacheBytes) / (1024 * 1024);
+    if (!positiveNumber(documentCacheOption, "QUILLORAS_DOCUMENT_CACHE_MB", 64 * 1024,
+            QStringLiteral("document memory (a number of MiB is expected)"), &documentCacheMb))
+        return result;
+    result.content.documentCacheBytes = qint64(std::llround(documentCacheMb * 1024 * 1024));
+    result.content.keptMemoryBytes = result.content.documentCacheBytes;
 
     if (parser.isSet(screenshotOption))
         result.screenshotFile = QFileInfo(parser.value(screenshotOption)).absoluteFilePath();

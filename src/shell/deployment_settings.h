@@ -18,6 +18,7 @@ struct WindowLessCommand;
 //   --size <WxH>                (command line only)        initial window size
 //   --deadline <seconds>        QUILLORAS_DEADLINE         time limit of a whole request (default 120)
 //   --max-body-mb <MiB>         QUILLORAS_MAX_BODY_MB      largest answer read (default 512)
+//   --document-cache-mb <MiB>   QUILLORAS_DOCUMENT_CACHE_MB  site documents kept after use (default 256)
 //   --lookup <word>             (command line only)        print the word's dictionary entries and quit
 //   --search <query>            (command line only)        print the verses the query finds and quit
 //   --transliterate <scheme> [text]  (command line only)   print text (or each line of standard input)

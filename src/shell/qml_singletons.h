@@ -7,7 +7,7 @@
 #include "state/book_provider.h"
 #include "state/chapter_provider.h"
 #include "state/current_location.h"
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
 

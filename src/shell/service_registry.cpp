@@ -8,7 +8,7 @@
 #include "state/book_provider.h"
 #include "state/chapter_provider.h"
 #include "state/current_location.h"
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include "state/holder_directory.h"
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
@@ -40,6 +40,7 @@ void installFinders()
         [] { return ServiceRegistry::instance().shlokaProvider(); },
         [] { return ServiceRegistry::instance().analysisProvider(); },
     });
+    GraphProvider::installFinder([] { return ServiceRegistry::instance().graphProvider(); });
 }
 
 } // namespace

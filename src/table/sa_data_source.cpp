@@ -4,7 +4,8 @@
 #include "script/transliteration_engine.h"
 #include "state/analysis_provider.h"
 #include "state/ui_state_provider.h"
-#include "word_shade.h"
+#include "colour/word_colour.h"
+#include "colour/word_shade.h"
 #include <cmath>
 #include <numeric>
 
@@ -12,38 +13,8 @@ namespace {
 const QString noWord = QStringLiteral("(no word)");
 const QString wordHeading = QStringLiteral("Word");
 
-bool isHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
-
-// The lowest 24 bits of the colour text read as hexadecimal, "#" ignored; false when unreadable.
-bool readColor(const QString& colorText, QRgb* rgb)
-{
-    QString digits = colorText;
-    digits.remove(u'#');
-    if (digits.isEmpty())
-        return false;
-    for (const QChar c : digits)
-        if (!isHexDigit(c))
-            return false;
-    // The lowest 24 bits are exactly the last six digits, whatever the length.
-    bool ok = false;
-    const uint value = QStringView(digits).right(6).toUInt(&ok, 16);
-    if (!ok)
-        return false;
-    *rgb = value & 0xFFFFFFu;
-    return true;
-}
-
-int alphaOf(double opacity)
-{
-    if (std::isnan(opacity))
-        opacity = 0;
-    opacity = std::clamp(opacity, 0.0, 1.0);
-    return int(std::lround(opacity * 255)); // halves away from zero
-}
+using WordColour::alphaOf;
+using WordColour::read;
 } // namespace
 
 SADataSource::SADataSource(QObject* parent)
@@ -217,7 +188,7 @@ void SADataSource::_build(const AnalysisList& analysis, const QStringList& visib
         _columnKeys << key;
         _headings << engine.convert(headingOf(word), _script);
         ColumnColor& color = _colors[size_t(position + 1)];
-        color.readable = readColor(colorTextOfKey(key), &color.rgb);
+        color.readable = read(colorTextOfKey(key), &color.rgb);
         if (color.readable)
             color.darkShare = WordShade::fullShare(color.rgb);
     }
@@ -291,15 +262,7 @@ double SADataSource::opacity() const { return _uiState ? _uiState->tableColorOpa
 
 QColor SADataSource::_hexToColor(const QString& colorText) const { return _hexToColor(colorText, opacity()); }
 
-QColor SADataSource::_hexToColor(const QString& colorText, double opacity)
-{
-    QRgb rgb = 0;
-    if (colorText.isEmpty() || !readColor(colorText, &rgb))
-        return QColor(Qt::transparent);
-    QColor color(rgb);
-    color.setAlpha(alphaOf(opacity));
-    return color;
-}
+QColor SADataSource::_hexToColor(const QString& colorText, double opacity) { return WordColour::at(colorText, opacity); }
 
 QVariant SADataSource::data(const QModelIndex& index, int role) const
 {

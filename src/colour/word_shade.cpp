@@ -1,6 +1,6 @@
 #include "word_shade.h"
 
-#include "sa_data_source.h"
+#include "word_colour.h"
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -71,10 +71,10 @@ QColor WordShade::darkFill(QRgb color, double strength, double share)
 
 QColor WordShade::fill(const QString& colorText, double strength, bool dark) const
 {
-    const QColor atStrength = SADataSource::_hexToColor(colorText, strength);
+    const QColor atStrength = WordColour::at(colorText, strength);
     if (!dark)
         return atStrength;
-    const QColor full = SADataSource::_hexToColor(colorText, 1.0);
+    const QColor full = WordColour::at(colorText, 1.0);
     if (full.alpha() == 0) // no colour, or one that cannot be read
         return surface();
     // The strength as the table quantises it (an 8-bit alpha), so that the table and chips agree.

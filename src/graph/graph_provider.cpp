@@ -6,6 +6,18 @@
 #include "state/analysis_provider.h"
 #include <QGuiApplication>
 
+namespace {
+std::function<GraphProvider*()>& finderSlot()
+{
+    static std::function<GraphProvider*()> finder;
+    return finder;
+}
+}
+
+GraphProvider* GraphProvider::found() { return finderSlot() ? finderSlot()() : nullptr; }
+
+void GraphProvider::installFinder(std::function<GraphProvider*()> finder) { finderSlot() = std::move(finder); }
+
 GraphProvider::GraphProvider(AnalysisProvider* analysis, QObject* parent)
     : QObject(parent)
     , _analysisProvider(analysis)

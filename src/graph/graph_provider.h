@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class AnalysisProvider;
 
@@ -28,6 +29,10 @@ class GraphProvider : public QObject {
 
 public:
     explicit GraphProvider(AnalysisProvider* analysis = nullptr, QObject* parent = nullptr);
+
+    // The holder the views use, found through the finder the wiring installs (nullptr without one).
+    static GraphProvider* found();
+    static void installFinder(std::function<GraphProvider*()> finder);
 
     // The script the words and relations are drawn in (a scheme key); a change re-lays the graph
     // out and announces, keeping the selection.

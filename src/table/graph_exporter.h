@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 
 // Saves the sentence graph as an SVG file, with the same save-dialog rules as the workbook: the
 // dialog may hand back a file: URL, a plain absolute path or a bare typed name (taken inside the

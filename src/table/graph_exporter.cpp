@@ -1,6 +1,6 @@
 #include "graph_exporter.h"
 
-#include "state/graph_provider.h"
+#include "graph/graph_provider.h"
 #include "table/sa_data_source.h"
 #include "table/table_exporter.h"
 #include "table/workbook_exporter.h"

@@ -1,0 +1,48 @@
+#include "memory_pressure.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+MemoryPressure::MemoryPressure(QObject* parent, const QString& pressureFile)
+    : QObject(parent)
+    , _file(pressureFile)
+{
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationSuspended)
+                emit asked();
+        });
+    }
+    if (QFile::exists(_file)) {
+        _timer.setInterval(checkMs);
+        connect(&_timer, &QTimer::timeout, this, &MemoryPressure::check);
+        _timer.start();
+    }
+}
+
+double MemoryPressure::someAvg10(const QByteArray& text)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith("some "))
+            continue;
+        for (const QByteArray& field : line.split(' ')) {
+            if (field.startsWith("avg10=")) {
+                bool ok = false;
+                const double value = field.mid(6).toDouble(&ok);
+                return ok ? value : -1;
+            }
+        }
+    }
+    return -1;
+}
+
+void MemoryPressure::check()
+{
+    QFile file(_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const bool pressed = someAvg10(file.read(4096)) > stallPercent;
+    if (pressed && !_pressed)
+        emit asked();
+    _pressed = pressed;
+}
