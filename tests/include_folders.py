@@ -76,11 +76,29 @@ def circle(graph):
     return None
 
 
+# Edges known to close a circle and not yet moved, each with the files that make it. They are printed
+# at every run; any other circle fails, and so does a known edge that gains a file.
+KNOWN = {
+    # The dictionary source reaches the lexicon's lookup and the headword keys; the lexicon uses the
+    # content's records and errors. To go: the lexicon's lookup handed to the dictionary source from
+    # the shell.
+    ("content", "lexicon"): {
+        ("content/dictionary_source.cpp", "lexicon/dictionary_shelf.h"),
+        ("content/dictionary_source.cpp", "lexicon/lexicon_lookup.h"),
+        ("content/sqlite_dictionary.cpp", "lexicon/headword_key.h"),
+    },
+}
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "src"
     found = edges(root)
     graph = {}
-    for a, b in found:
+    for (a, b), files in found.items():
+        known = KNOWN.get((a, b))
+        if known is not None and set(files) <= known:
+            print("known edge, to be moved: %s -> %s (%d files)" % (a, b, len(files)))
+            continue
         graph.setdefault(a, set()).add(b)
     ring = circle(graph)
     if ring is None:

@@ -159,7 +159,10 @@ private slots:
         QVERIFY(!failure.contains("remote"));
         QVERIFY2(capture.lines().last().startsWith(console), qPrintable(capture.lines().last()));
         QVERIFY(!capture.lines().join(u'\n').contains("falling back", Qt::CaseInsensitive));
-        QCOMPARE(_server->targets(), QStringList { QString::fromLatin1(route) }); // nothing remote is asked
+        // Nothing remote is asked: only the site's own documents (an analysis also asks its chapter's first).
+        QVERIFY(_server->targets().contains(QString::fromLatin1(route)));
+        for (const QString& target : _server->targets())
+            QVERIFY2(target.startsWith(QStringLiteral("/books/data/books/")), qPrintable(target));
     }
 
     void remoteVersePaths_data()

@@ -175,7 +175,7 @@ private slots:
 
         _server->setRoute(path, LoopbackServer::Reply { .status = 200, .body = analysisOf("second"), .headers = { { "ETag", "\"v2\"" } } });
         QVERIFY(verse(*api, "1").contains("second"));
-        QCOMPARE(_server->requests().size(), 3);
+        QCOMPARE(_server->targets().count(path), 3); // beside the chapter's own document, asked first
 
         // A document that went away is not kept: 404, and the next request asks unconditionally.
         _server->setRoute(path, LoopbackServer::Reply { .status = 404 });
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(first.ok() && second.ok());
         QVERIFY(text(*first.value).contains("first"));
         QVERIFY(text(*second.value).contains("other"));
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_server->targets().count(path), 1);
     }
 
     // The kept documents and working memory go when the system asks.

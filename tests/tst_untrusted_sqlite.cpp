@@ -183,29 +183,29 @@ void TestUntrustedSqlite::boundedLookupsOfADictionary()
     QVERIFY(makeDatabase(path,
         "CREATE TABLE entries (key TEXT, word TEXT, dict TEXT, meaning TEXT);" // no index: every lookup scans
         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 300000) "
-        "INSERT INTO entries SELECT 'k' || n, 'w', 'd', 'm' FROM r;"
-        "INSERT INTO entries VALUES ('big', 'big', 'd', printf('%.*c', 2000000, 'x'));"
+        "INSERT INTO entries SELECT 'क' || n, 'w', 'd', 'm' FROM r;"
+        "INSERT INTO entries VALUES ('बृहत्', 'बृहत्', 'd', printf('%.*c', 2000000, 'x'));"
         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 6) "
-        "INSERT INTO entries SELECT 'many', 'many', 'd', printf('%.*c', 900000, 'x') FROM r;"));
+        "INSERT INTO entries SELECT 'बहु', 'बहु', 'd', printf('%.*c', 900000, 'x') FROM r;"));
 
     SqliteDictionary slow(path, { 1, 16 << 20, 64 << 20 });
-    QVERIFY2(failureOf(slow, "k1").endsWith("could not be read: a query took longer than 1 ms."),
-        qPrintable(failureOf(slow, "k1")));
+    QVERIFY2(failureOf(slow, "क1").endsWith("could not be read: a query took longer than 1 ms."),
+        qPrintable(failureOf(slow, "क1")));
 
     SqliteDictionary bounded(path, { 3000, 1 << 20, 4 << 20 });
-    QCOMPARE(bounded.lookup("k7").size(), 1); // within the limits
-    QVERIFY(failureOf(bounded, "big").endsWith("could not be read: a value in it is larger than the 1 MiB limit."));
+    QCOMPARE(bounded.lookup("क7").size(), 1); // within the limits
+    QVERIFY(failureOf(bounded, "बृहत्").endsWith("could not be read: a value in it is larger than the 1 MiB limit."));
     QVERIFY(
-        failureOf(bounded, "many").endsWith("could not be read: an answer from it is larger than the 4 MiB limit."));
-    QCOMPARE(bounded.lookup("k9").size(), 1); // the next lookup opens the file again
+        failureOf(bounded, "बहु").endsWith("could not be read: an answer from it is larger than the 4 MiB limit."));
+    QCOMPARE(bounded.lookup("क9").size(), 1); // the next lookup opens the file again
 }
 
 void TestUntrustedSqlite::oneBadFileInAFolderIsSkipped()
 {
     QTemporaryDir folder;
     const QString good = folder.filePath("a-good.sqlite");
-    QVERIFY(makeDatabase(good, entriesTable + entry("gam", "A", "to go")));
-    QVERIFY(makeDatabase(folder.filePath("z-good.sqlite"), entriesTable + entry("gam", "Z", "going")));
+    QVERIFY(makeDatabase(good, entriesTable + entry("गम्", "A", "to go")));
+    QVERIFY(makeDatabase(folder.filePath("z-good.sqlite"), entriesTable + entry("गम्", "Z", "going")));
     writeFile(folder.filePath("b-empty.sqlite"), "");
     writeFile(folder.filePath("c-text.sqlite"), QByteArray(8192, 'x'));
     QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("d-fifo.sqlite")).constData(), 0600) == 0);
@@ -217,17 +217,17 @@ void TestUntrustedSqlite::oneBadFileInAFolderIsSkipped()
     };
     const QStringList expected { notice("b-empty.sqlite", "it holds no dictionary entries"),
         notice("c-text.sqlite", "it is not a dictionary file"), notice("d-fifo.sqlite", "it is not a regular file"),
-        notice("e-view.sqlite", "its table entries is a view") };
+        notice("e-view.sqlite", "it holds views or triggers, which a dictionary never has") };
 
     // Through the lookup command, as a reader at a terminal meets it: the good files answer, each
     // bad one is named on standard error.
     ContentSettings settings;
     settings.dictionaryBase = folder.path();
     ConsoleCapture console;
-    const LookupCommand::Outcome outcome = LookupCommand::lookUp(settings, "gam");
+    const LookupCommand::Outcome outcome = LookupCommand::lookUp(settings, "गम्");
     QCOMPARE(outcome.status, LookupCommand::Found);
     QCOMPARE(outcome.output, QStringLiteral("A\n🔹 to go\n\nZ\n🔹 going\n"));
-    QCOMPARE(outcome.errors, expected.join(u'\n') + u'\n');
+    QCOMPARE(outcome.errors.split(u'\n', Qt::SkipEmptyParts), expected);
     QStringList warned;
     for (const QString& line : expected)
         warned << "⚠️ " + line;
@@ -236,17 +236,17 @@ void TestUntrustedSqlite::oneBadFileInAFolderIsSkipped()
     // A file told of once; later lookups answer from the good files without a word.
     SqliteDictionary dictionary(folder.path());
     QStringList notices;
-    QCOMPARE(dictsOf(dictionary.lookup("gam", &notices)), (QStringList { "A: to go", "Z: going" }));
+    QCOMPARE(dictsOf(dictionary.lookup("गम्", &notices)), (QStringList { "A: to go", "Z: going" }));
     QCOMPARE(notices, expected);
     notices.clear();
-    QCOMPARE(dictionary.lookup("gam", &notices).size(), 2);
+    QCOMPARE(dictionary.lookup("गम्", &notices).size(), 2);
     QVERIFY(notices.isEmpty());
 
     // A folder with no good file fails, naming the first bad one.
     QVERIFY(QFile::remove(good));
     QVERIFY(QFile::remove(folder.filePath("z-good.sqlite")));
     SqliteDictionary bad(folder.path());
-    QCOMPARE(failureOf(bad, "gam"),
+    QCOMPARE(failureOf(bad, "गम्"),
         "Exception: "
             + SqliteDictionaryFile::unreadableMessage(
                 folder.filePath("b-empty.sqlite"), "it holds no dictionary entries"));
@@ -257,12 +257,12 @@ void TestUntrustedSqlite::walDictionaryIsReadInPlace()
     // A dictionary left in WAL mode by the program that wrote it.
     QTemporaryDir folder;
     const QString path = folder.filePath("wal.sqlite");
-    QVERIFY(makeDatabase(path, "PRAGMA journal_mode = WAL;" + entriesTable + entry("gam", "W", "to go")));
+    QVERIFY(makeDatabase(path, "PRAGMA journal_mode = WAL;" + entriesTable + entry("गम्", "W", "to go")));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "wal.sqlite" });
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     {
         SqliteDictionary dictionary(path);
-        QCOMPARE(dictsOf(dictionary.lookup("gam")), QStringList { "W: to go" });
+        QCOMPARE(dictsOf(dictionary.lookup("गम्")), QStringList { "W: to go" });
     }
     // Nothing was made beside it (no -wal, no -shm): the folder may be read-only.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "wal.sqlite" });
@@ -277,7 +277,7 @@ void TestUntrustedSqlite::lookupCommandWithAFifoEndsAtOnce()
     clock.start();
     ContentSettings settings;
     settings.dictionaryBase = fifo;
-    const LookupCommand::Outcome outcome = LookupCommand::lookUp(settings, "gam");
+    const LookupCommand::Outcome outcome = LookupCommand::lookUp(settings, "गम्");
     QCOMPARE(outcome.status, LookupCommand::Unreadable);
     QCOMPARE(outcome.errors,
         "Error: Exception: " + SqliteDictionaryFile::unreadableMessage(fifo, "it is not a regular file") + u'\n');
@@ -291,7 +291,7 @@ void TestUntrustedSqlite::offlineLookupLeavesTheInterfaceThreadFree()
     QVERIFY(makeDatabase(path,
         "CREATE TABLE entries (key TEXT, word TEXT, dict TEXT, meaning TEXT);"
         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 300000) "
-        "INSERT INTO entries SELECT 'k' || n, 'w', 'd', 'm' FROM r;"));
+        "INSERT INTO entries SELECT 'क' || n, 'w', 'd', 'm' FROM r;"));
     ContentSettings settings;
     settings.dictionaryBase = path;
     ApiClient client([](const QString&) {}, settings);
@@ -306,7 +306,7 @@ void TestUntrustedSqlite::offlineLookupLeavesTheInterfaceThreadFree()
     clock.start();
     int found = 0;
     for (int i = 0; i < 5; ++i) {
-        const auto result = waitForResult(source.lookup("k299999"));
+        const auto result = waitForResult(source.lookup("क299999"));
         QVERIFY2(result.ok(), qPrintable(result.error));
         found += int(result.value->size());
     }
