@@ -217,7 +217,7 @@ void TestUntrustedSqlite::oneBadFileInAFolderIsSkipped()
     };
     const QStringList expected { notice("b-empty.sqlite", "it holds no dictionary entries"),
         notice("c-text.sqlite", "it is not a dictionary file"), notice("d-fifo.sqlite", "it is not a regular file"),
-        notice("e-view.sqlite", "it holds views or triggers, which a dictionary never has") };
+        notice("e-view.sqlite", "its table entries is a view") };
 
     // Through the lookup command, as a reader at a terminal meets it: the good files answer, each
     // bad one is named on standard error.
@@ -227,9 +227,11 @@ void TestUntrustedSqlite::oneBadFileInAFolderIsSkipped()
     const LookupCommand::Outcome outcome = LookupCommand::lookUp(settings, "गम्");
     QCOMPARE(outcome.status, LookupCommand::Found);
     QCOMPARE(outcome.output, QStringLiteral("A\n🔹 to go\n\nZ\n🔹 going\n"));
-    QCOMPARE(outcome.errors.split(u'\n', Qt::SkipEmptyParts), expected);
+    QStringList byTheLexicon = expected; // the lexicon's reader names a view in its own words
+    byTheLexicon.last() = notice("e-view.sqlite", "it holds views or triggers, which a dictionary never has");
+    QCOMPARE(outcome.errors.split(u'\n', Qt::SkipEmptyParts), byTheLexicon);
     QStringList warned;
-    for (const QString& line : expected)
+    for (const QString& line : byTheLexicon)
         warned << "⚠️ " + line;
     QCOMPARE(console.lines(), warned);
 

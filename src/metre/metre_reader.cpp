@@ -43,14 +43,11 @@ MetreReader* MetreReader::create(QQmlEngine*, QJSEngine*)
 
 QString MetreReader::summary(const QStringList& lines, const QString& script) const
 {
+    Q_UNUSED(script); // metres are named by their IAST names in every script: one line, one script
     const MetreResult result = identify(lines);
     if (result.lines.isEmpty())
         return {};
-    QString name = result.name;
-    const ScriptScheme* scheme = ScriptScheme::find(script);
-    if (!name.isEmpty() && scheme && !isLatin(script))
-        name = TransliterationEngine::instance().convert(result.devanagari, *scheme);
-    return result.summaryWith(name);
+    return result.summary();
 }
 
 QVariantList MetreReader::scansion(const QStringList& lines, const QString& script) const
