@@ -45,6 +45,22 @@ bool isCoda(char16_t c) // anusvara, visarga, jihvamuliya, upadhmaniya: they clo
     return c == 0x0902 || c == 0x0903 || c == 0x1CF5 || c == 0x1CF6 || c == 0x1CE2;
 }
 
+// The marks that stay with a vowel (accents, chandrabindu, ZWJ/ZWNJ and the codas) from `at`: where
+// they end; *coda tells whether an anusvara, visarga or the like closes the syllable.
+int marksAfterVowel(const QString& line, int at, bool* coda)
+{
+    while (at < line.size()) {
+        const char16_t m = line[at].unicode();
+        if (isCoda(m))
+            *coda = true;
+        else if (!(m == 0x0901 || (m >= 0x0951 && m <= 0x0954) || (m >= 0x1CD0 && m <= 0x1CFF) || m == 0xA8F3
+                       || m == 0x200C || m == 0x200D))
+            break;
+        ++at;
+    }
+    return at;
+}
+
 constexpr char16_t virama = 0x094D;
 constexpr char16_t nukta = 0x093C;
 
@@ -126,19 +142,7 @@ ScannedLine Scansion::scanLine(const QString& line)
             consonantCount = 0;
             Nucleus nucleus { pendingOnset, j, length == 2, false };
             pendingOnset = -1;
-            // Marks that stay with the vowel: accents, chandrabindu, codas.
-            while (j < n) {
-                const char16_t m = line[j].unicode();
-                if (isCoda(m)) {
-                    nucleus.coda = true;
-                    ++j;
-                } else if (m == 0x0901 || (m >= 0x0951 && m <= 0x0954) || (m >= 0x1CD0 && m <= 0x1CFF)
-                    || m == 0xA8F3 || m == 0x200C || m == 0x200D) {
-                    ++j;
-                } else {
-                    break;
-                }
-            }
+            j = marksAfterVowel(line, j, &nucleus.coda);
             nucleus.end = j;
             nuclei.append(nucleus);
             i = j;
@@ -150,20 +154,8 @@ ScannedLine Scansion::scanLine(const QString& line)
             consonantCount = 0;
             Nucleus nucleus { pendingOnset >= 0 ? pendingOnset : i, i + 1, length == 2, false };
             pendingOnset = -1;
-            int j = i + 1;
-            while (j < n) {
-                const char16_t m = line[j].unicode();
-                if (isCoda(m)) {
-                    nucleus.coda = true;
-                    ++j;
-                } else if (m == 0x0901 || (m >= 0x0951 && m <= 0x0954) || (m >= 0x1CD0 && m <= 0x1CFF)
-                    || m == 0xA8F3 || m == 0x200C || m == 0x200D) {
-                    ++j;
-                } else {
-                    break;
-                }
-            }
-            nucleus.end = j;
+            nucleus.end = marksAfterVowel(line, i + 1, &nucleus.coda);
+            const int j = nucleus.end;
             nuclei.append(nucleus);
             i = j;
             continue;
