@@ -3,8 +3,7 @@
 #include "json_dom.h"
 #include "json_fields.h"
 
-std::shared_ptr<IndexedDocument> IndexedDocument::index(
-    QByteArray body, const QString& label, const QString& address)
+std::shared_ptr<IndexedDocument> IndexedDocument::index(QByteArray body, const QString& label, const QString& address)
 {
     auto document = std::make_shared<IndexedDocument>();
     const simdjson::dom::element root = JsonDom::parse(body, label);
