@@ -12,7 +12,6 @@
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QLocale>
-#include <QTimeZone>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>
