@@ -1,6 +1,6 @@
 // One lookup in a 200,000-entry offline dictionary, after it has been opened.
 //
-// The dictionary is generated as tab-separated text and built by tools/build_dictionary.py (the
+// The dictionary is generated as tab-separated text and built by DictionaryImporter (the
 // importer users run), with 100,000 inflected forms. Timed: SqliteDictionary::lookup of a present
 // headword, of an inflected form (answered through the forms table) and of an absent word, each the
 // median of many lookups of different words in shuffled order. The floor beside it: the same
@@ -11,6 +11,7 @@
 // Last line: dictionary_lookup_ms=<median headword lookup>
 
 #include "content/sqlite_dictionary.h"
+#include "lexicon/dictionary_importer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,13 +90,15 @@ int main(int argc, char* argv[])
 
     QElapsedTimer importTimer;
     importTimer.start();
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(QStandardPaths::findExecutable("python3"),
-        { QStringLiteral(QUILLORAS_SOURCE_DIR "/tools/build_dictionary.py"), "-o", file, "--tsv", tsv, "--dict",
-            "Bench", "--forms", forms });
-    if (!tool.waitForFinished(600000) || tool.exitCode() != 0) {
-        std::fprintf(stderr, "the importer failed\n");
+    try {
+        DictionaryImporter::Options options;
+        options.files = QStringList { tsv, forms };
+        options.output = file;
+        options.name = QStringLiteral("Bench");
+        options.strict = true;
+        DictionaryImporter::run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the importer failed: %s\n", error.what());
         return 1;
     }
     const double importS = double(importTimer.elapsed()) / 1000;

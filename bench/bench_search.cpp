@@ -1,31 +1,32 @@
 // Search across a large library: building its index and answering queries.
 //
-// A library of 100,000 verses with analyses is generated as the site lays it out (20 books, one part
-// each, 5 sections of 10 chapters of 100 verses; 8 analysed words a verse, every analysis object
-// with all its attribute keys), then indexed by tools/build_search_index.py (the tool libraries are
-// indexed with), timed from start to the renamed file. Timed next: LibraryIndex::search after the
-// index is open, each kind of query the median of many different queries in shuffled order:
-// a Devanagari word, its IAST and Harvard-Kyoto spellings, a two-letter Latin prefix (the most
-// common case while typing), an English meaning word and the forms of a stem. The floor beside it:
-// one bare FTS5 MATCH of a single word through a prepared statement.
+// A library of 100,000 verses with analyses (or as many as asked) is generated as the site lays it
+// out (20 books, one part each, 5 sections of 10 chapters; 8 analysed words a verse, every analysis
+// object with all its attribute keys), then indexed by SearchIndexBuilder (the code the
+// build_search_index command runs), timed from start to the renamed file. Timed next:
+// LibraryIndex::search after the index is open, each kind of query the median of many different
+// queries in shuffled order: a Devanagari word, its IAST, Harvard-Kyoto and plain English
+// spellings, the word in Bengali script, two words in quotes (a phrase), a two-letter Latin prefix
+// (the most common case while typing), a common English meaning word and the forms of a stem.
+// The floor beside each kind: the very statements that search ran for each query (with their
+// values, as SQLite writes them out), run bare on a connection of their own, prepared beforehand.
 //
 // Usage: bench_search [verses]   (default 100000; BENCH_KEEP=1 keeps the generated library)
 // Last line: search_query_ms=<slowest kind's median> index_build_s=<build time>
 
 #include "search/library_index.h"
+#include "search/search_index_builder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <tuple>
 #include <random>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -75,6 +76,27 @@ QString harvardKyoto(QString iast)
     return iast;
 }
 
+// The plain English spelling of the IAST written here: marks dropped, ś and ṣ as "sh", long vowels doubled.
+QString plainEnglish(QString iast)
+{
+    const std::pair<const char*, const char*> table[] = { { "ā", "aa" }, { "ī", "ee" }, { "ū", "oo" }, { "ṛ", "ri" },
+        { "ṭ", "t" }, { "ḍ", "d" }, { "ṇ", "n" }, { "ś", "sh" }, { "ṣ", "sh" }, { "ḥ", "h" } };
+    for (const auto& [from, to] : table)
+        iast.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+    return iast;
+}
+
+// Devanagari written in Bengali script (the letters 128 code points on).
+QString inBengali(const QString& devanagari)
+{
+    QString out = devanagari;
+    for (QChar& c : out) {
+        if (c.unicode() >= 0x0900 && c.unicode() <= 0x097F)
+            c = QChar(c.unicode() + 0x80);
+    }
+    return out;
+}
+
 // Zipf-like: a few stems are common, most are rare.
 int pickStem(QRandomGenerator& random)
 {
@@ -87,6 +109,7 @@ QByteArray quoted(const QString& text) { return '"' + text.toUtf8() + '"'; }
 struct Generated {
     qint64 jsonBytes = 0;
     int verses = 0;
+    QStringList phrases; // two neighbouring words of some verses' first lines
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -139,6 +162,8 @@ Generated generateLibrary(const QString& root, int verses)
                                 + english[(stemNo / english.size()) % english.size()])
                             + "}";
                     }
+                    if (result.verses % 97 == 0 && result.phrases.size() < 300)
+                        result.phrases << lines[0][1] + u' ' + lines[0][2];
                     slokas += (folderVerses ? ",\n" : "") + QByteArray("{\"_id\":\"") + chapter + '-' + verseNo
                         + "\",\"chaptno\":\"" + chapter + "\",\"slokano\":\"" + verseNo + "\",\"spart\":"
                         + quoted(lines[0].join(u' ') + QStringLiteral(" ।#") + lines[1].join(u' ')
@@ -170,19 +195,6 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The median time of search() over the given queries, in shuffled order; hits counted.
-double timeQueries(LibraryIndex& index, QStringList queries, bool byStem, qint64& hits)
-{
-    std::shuffle(queries.begin(), queries.end(), std::mt19937(7));
-    std::vector<double> times;
-    for (const QString& query : queries) {
-        QElapsedTimer timer;
-        timer.start();
-        hits += index.search(query, byStem).size();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return median(times);
-}
 
 } // namespace
 
@@ -203,27 +215,25 @@ int main(int argc, char** argv)
         generated.verses * wordsPerVerse, generated.jsonBytes / 1e6, timer.nsecsElapsed() / 1e9);
 
     const QString indexFile = library + QStringLiteral("/search.sqlite");
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
     timer.restart();
-    tool.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-        { QStringLiteral(QUILLORAS_SOURCE_DIR "/tools/build_search_index.py"), library });
-    if (!tool.waitForFinished(-1) || tool.exitCode() != 0) {
-        std::fprintf(stderr, "the index tool failed\n");
-        return 1;
-    }
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    QStringList warnings;
+    SearchIndexBuilder::build(library, indexFile, {}, &warnings);
     const double buildSeconds = timer.nsecsElapsed() / 1e9;
-    // The tool's own processor time, beside the wall time that other work on the machine stretches.
-    rusage tool_usage {};
-    getrusage(RUSAGE_CHILDREN, &tool_usage);
-    const double cpuSeconds = tool_usage.ru_utime.tv_sec + tool_usage.ru_stime.tv_sec
-        + (tool_usage.ru_utime.tv_usec + tool_usage.ru_stime.tv_usec) / 1e6;
+    // The build's own processor time, beside the wall time that other work on the machine stretches.
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    const double cpuSeconds
+        = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
     double load[1] = { 0 };
     getloadavg(load, 1);
     const qint64 indexBytes = QFileInfo(indexFile).size();
     std::printf("index: %.1f MB (%.0f%% of the JSON), built in %.1f s (%.1f s of processor time; load "
-                "average %.1f)\n",
-        indexBytes / 1e6, 100.0 * indexBytes / generated.jsonBytes, buildSeconds, cpuSeconds, load[0]);
+                "average %.1f); %lld warnings\n",
+        indexBytes / 1e6, 100.0 * indexBytes / generated.jsonBytes, buildSeconds, cpuSeconds, load[0],
+        static_cast<long long>(warnings.size()));
 
     timer.restart();
     LibraryIndex index(indexFile);
@@ -232,7 +242,7 @@ int main(int argc, char** argv)
     qint64 hits = index.search(form(3, 0), false).size();
     std::printf("open: %.2f ms, first query: %.2f ms\n", openMs, timer.nsecsElapsed() / 1e6);
 
-    QStringList devanagari, iast, hk, prefixes, meanings, stems;
+    QStringList devanagari, iast, hk, plain, bengali, phrases, prefixes, meanings, stems;
     QRandomGenerator random(99);
     for (int i = 0; i < 300; ++i) {
         const int stemNo = pickStem(random);
@@ -240,47 +250,66 @@ int main(int argc, char** argv)
         devanagari << form(stemNo, ending);
         iast << form(stemNo, ending, true);
         hk << harvardKyoto(form(stemNo, ending, true));
+        plain << plainEnglish(form(stemNo, ending, true));
+        bengali << inBengali(form(stemNo, ending));
         stems << stem(stemNo);
-        meanings << english[i % english.size()];
+        meanings << english[i % 3]; // the commonest meaning words
     }
+    for (const QString& phrase : std::as_const(generated.phrases))
+        phrases << u'"' + phrase + u'"';
     for (const QString& c : { "ka", "ra", "ta", "ma", "sa", "pa", "na", "va", "ga", "da" })
         prefixes << c;
 
-    const std::pair<const char*, std::function<double()>> kinds[] = {
-        { "devanagari word", [&] { return timeQueries(index, devanagari, false, hits); } },
-        { "iast word", [&] { return timeQueries(index, iast, false, hits); } },
-        { "harvard-kyoto word", [&] { return timeQueries(index, hk, false, hits); } },
-        { "two-letter prefix", [&] { return timeQueries(index, prefixes + prefixes + prefixes, false, hits); } },
-        { "english meaning", [&] { return timeQueries(index, meanings, false, hits); } },
-        { "forms of a stem", [&] { return timeQueries(index, stems, true, hits); } },
-        { "forms of a word's stem", [&] { return timeQueries(index, devanagari, true, hits); } },
-    };
-    double slowest = 0;
-    for (const auto& [name, run] : kinds) {
-        const double ms = run();
-        slowest = std::max(slowest, ms);
-        std::printf("%-24s median %.3f ms\n", name, ms);
-    }
-
-    // The floor: one bare MATCH of a single Devanagari word, first 100 rowids.
+    // The same statements bare, on a connection of their own.
     sqlite3* db = nullptr;
     sqlite3_open_v2(indexFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* bare = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid FROM word_index WHERE word_index MATCH ?1 LIMIT 100", -1, &bare, nullptr);
-    std::vector<double> floorTimes;
-    for (const QString& word : devanagari) {
-        const QByteArray match = quoted(word);
-        QElapsedTimer t;
-        t.start();
-        sqlite3_bind_text(bare, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(bare) == SQLITE_ROW)
-            ++hits;
-        sqlite3_reset(bare);
-        floorTimes.push_back(t.nsecsElapsed() / 1e6);
+    index.setTracing(true);
+    const auto timeKind = [&](QStringList queries, bool byStem, double& floor) {
+        std::shuffle(queries.begin(), queries.end(), std::mt19937(7));
+        std::vector<double> times, floors;
+        for (const QString& query : std::as_const(queries)) {
+            QElapsedTimer t;
+            t.start();
+            hits += index.search(query, byStem).size();
+            times.push_back(t.nsecsElapsed() / 1e6);
+            std::vector<sqlite3_stmt*> statements;
+            for (const QByteArray& sql : index.trace()) {
+                sqlite3_stmt* statement = nullptr;
+                sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr);
+                statements.push_back(statement);
+            }
+            t.restart();
+            for (sqlite3_stmt* statement : statements) {
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    ++hits;
+            }
+            floors.push_back(t.nsecsElapsed() / 1e6);
+            for (sqlite3_stmt* statement : statements)
+                sqlite3_finalize(statement);
+        }
+        floor = median(floors);
+        return median(times);
+    };
+    const std::tuple<const char*, QStringList, bool> kinds[] = {
+        { "devanagari word", devanagari, false },
+        { "iast word", iast, false },
+        { "harvard-kyoto word", hk, false },
+        { "plain english spelling", plain, false },
+        { "bengali script word", bengali, false },
+        { "phrase of two words", phrases, false },
+        { "two-letter prefix", prefixes + prefixes + prefixes, false },
+        { "common english word", meanings, false },
+        { "forms of a stem", stems, true },
+        { "forms of a word's stem", devanagari, true },
+    };
+    double slowest = 0;
+    for (const auto& [name, queries, byStem] : kinds) {
+        double floor = 0;
+        const double ms = timeKind(queries, byStem, floor);
+        slowest = std::max(slowest, ms);
+        std::printf("%-24s median %.3f ms   floor (same statements bare) %.3f ms\n", name, ms, floor);
     }
-    sqlite3_finalize(bare);
     sqlite3_close(db);
-    std::printf("floor (bare MATCH)       median %.3f ms\n", median(floorTimes));
     std::printf("hits seen: %lld\n", static_cast<long long>(hits));
     std::printf("search_query_ms=%.2f index_build_s=%.1f\n", slowest, buildSeconds);
     return 0;

@@ -24,8 +24,8 @@ QStringList bundledWords()
 {
     QStringList words;
     const QRegularExpression word(QStringLiteral("[\\x{0900}-\\x{097F}]+"));
-    QDirIterator files(QStringLiteral(QUILLORAS_SOURCE_DIR "/samples/site"), { "*.json" }, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator files(
+        QStringLiteral(QUILLORAS_SOURCE_DIR "/samples/site"), { "*.json" }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (file.open(QIODevice::ReadOnly)) {
@@ -109,7 +109,8 @@ void icuLines(icu::Transliterator& icu, const QString& inPath, const QString& ou
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QByteArray pending;
     for (QByteArray line = in.readLine(); !line.isEmpty(); line = in.readLine()) {
-        icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(line.constData(), int32_t(line.size())));
+        icu::UnicodeString text
+            = icu::UnicodeString::fromUTF8(icu::StringPiece(line.constData(), int32_t(line.size())));
         icu.transliterate(text);
         std::string bytes;
         text.toUTF8String(bytes);
@@ -136,11 +137,18 @@ int main(int argc, char** argv)
     const double mb = text.size() / 1e6;
     std::printf("text_mb=%.1f words=%lld\n", mb, qlonglong(words.size()));
 
-    TransliterationEngine::instance().convert(QStringLiteral("क"), QStringLiteral("iast")); // built once
+    // The first use of a scheme builds its table (a script change in the window waits for it).
+    for (const ScriptScheme& scheme : ScriptScheme::all()) {
+        QElapsedTimer timer;
+        timer.start();
+        TransliterationEngine::instance().convert(QStringLiteral("क"), scheme);
+        std::printf("first_use_%s_ms=%.2f ", qPrintable(scheme.key), timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("\n");
     const double ours = seconds([&] { runCommand(input, output, QStringLiteral("iast")); });
     const double floor = seconds([&] { copyLines(input, output); });
-    std::printf("transliterate_mb_s=%.2f (%.2f s) floor_read_decode_encode_write_mb_s=%.2f (%.2f s)\n", mb / ours,
-        ours, mb / floor, floor);
+    std::printf("transliterate_mb_s=%.2f (%.2f s) floor_read_decode_encode_write_mb_s=%.2f (%.2f s)\n", mb / ours, ours,
+        mb / floor, floor);
 
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> icu(
@@ -170,7 +178,13 @@ int main(int argc, char** argv)
         const QString oneLine = dir.filePath("line.txt");
         bench::writeFile(oneLine, devanagariText(words, bytes, true));
         const double time = seconds([&] { runCommand(oneLine, output, QStringLiteral("iast")); });
-        std::printf("one_line_%lldmb_iast_s=%.3f\n", qlonglong(bytes >> 20), time);
+        std::printf("one_line_%lldmb_iast_s=%.3f", qlonglong(bytes >> 20), time);
+        // And the IAST line read back (auto: the scheme is told from the letters first).
+        const QString latin = dir.filePath("line_iast.txt");
+        QFile::remove(latin);
+        QFile::copy(output, latin);
+        const double back = seconds([&] { runCommand(latin, output, QStringLiteral("devanagari")); });
+        std::printf(" back_to_devanagari_auto_s=%.3f\n", back);
     }
     QString word;
     while (word.size() < 1000000)

@@ -15,9 +15,15 @@ ApplicationWindow {
     property var _toast: null
     function showToast(text, duration) {
         if (!_toast)
-            _toast = toastComponent.createObject(window.contentItem);
+            _toast = toastComponent.createObject(toastLayer);
         _toast.duration = duration > 0 ? duration : 4000;
         _toast.show(text);
+    }
+
+    // Why the place the reader was started at could not be opened, once the window is shown.
+    function _showStartNotice() {
+        if (StartNotice.text !== "")
+            showToast(StartNotice.text, 10000);
     }
 
     // {url, properties} of the page for a path; the "not found" page for an unknown one.
@@ -40,8 +46,9 @@ ApplicationWindow {
     }
 
     // A window widened past the phone width goes back to the desktop workspace, which shows the
-    // chapter and verse the phone screens had open (the holders keep them).
-    readonly property bool isDesktop: ScreenTypeHelper.isDesktop(width)
+    // chapter and verse the phone screens had open (the holders keep them). The layout is chosen
+    // on the width the pages get (the window's width at the text size), as the root page does.
+    readonly property bool isDesktop: ScreenTypeHelper.isDesktopAt(width, UIStateProvider.textScale)
     function _backToDesktop() {
         if (!isDesktop)
             return;
@@ -50,6 +57,12 @@ ApplicationWindow {
             Router.go("/");
     }
     onIsDesktopChanged: Qt.callLater(window._backToDesktop)
+    // A phone screen is not drawn at the desktop's width while the desktop takes its place.
+    readonly property bool _phoneScreenInWideWindow: {
+        const route = Router.match(Router.currentPath).route;
+        return isDesktop && (route === "/books" || route === "/slokams" || route === "/analysis"
+                             || route === "/dictionary/:word");
+    }
 
     title: "Quilloras"
     width: 1280
@@ -73,14 +86,20 @@ ApplicationWindow {
     }
 
     // The text size scales the whole view (texts, table rows, column widths) like a zoom: the
-    // pages are laid out in a window that much smaller and drawn that much larger.
+    // pages are laid out in a window that much smaller and drawn that much larger. The phone
+    // screens are made for a width of at least 320: in a window too narrow to give them that at
+    // the chosen size, they are drawn at the largest size that does (a word is never broken
+    // across lines for want of room).
+    readonly property real zoom: isDesktop ? UIStateProvider.textScale
+                                           : Math.min(UIStateProvider.textScale, Math.max(1, width / 320))
     StackView {
         id: pages
         objectName: "pages"
-        width: parent.width / UIStateProvider.textScale
-        height: parent.height / UIStateProvider.textScale
-        scale: UIStateProvider.textScale
+        width: parent.width / window.zoom
+        height: parent.height / window.zoom
+        scale: window.zoom
         transformOrigin: Item.TopLeft
+        visible: !window._phoneScreenInWideWindow
 
         // The router's whole stack: one page, or the screens a start at a verse stacked up.
         Component.onCompleted: {
@@ -89,6 +108,48 @@ ApplicationWindow {
                 pages.push(page.item, page.properties, StackView.Immediate);
             }
         }
+    }
+
+    // The short messages, over the pages and at their size.
+    Item {
+        id: toastLayer
+        width: pages.width
+        height: pages.height
+        scale: pages.scale
+        transformOrigin: Item.TopLeft
+        z: 1
+    }
+
+    // Dialogs, menus, tool tips and the search stand in the window's overlay, which is drawn at the
+    // text size as the pages are: it is laid out in a window that much smaller. (The window sets
+    // the overlay to its own size whenever it changes; it is set back to the pages' size then.)
+    // (A "var": the compiler of this Qt fails on an attached Overlay typed as an Item here.)
+    readonly property var _overlay: Overlay.overlay
+    function _fitOverlay() {
+        const overlay = window._overlay;
+        if (!overlay)
+            return;
+        overlay.transformOrigin = Item.TopLeft;
+        overlay.scale = pages.scale;
+        if (overlay.width !== pages.width)
+            overlay.width = pages.width;
+        if (overlay.height !== pages.height)
+            overlay.height = pages.height;
+    }
+    Connections {
+        target: window._overlay
+        function onWidthChanged() { window._fitOverlay() }
+        function onHeightChanged() { window._fitOverlay() }
+    }
+    Connections {
+        target: pages
+        function onWidthChanged() { window._fitOverlay() }
+        function onHeightChanged() { window._fitOverlay() }
+        function onScaleChanged() { window._fitOverlay() }
+    }
+    Component.onCompleted: {
+        _fitOverlay();
+        Qt.callLater(window._showStartNotice);
     }
 
     Connections {

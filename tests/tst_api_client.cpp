@@ -130,9 +130,10 @@ private slots:
         QTest::newRow("verses, named levels in order")
             << "verses" << QStringList { "रामायण", "बाल काण्ड", "सर्ग 1", "1" } << ramayana + "/slokas.json"
             << wire(ramayana + "/slokas.json");
+        // The chapter's own document first; without it (404 here), the folder's.
         QTest::newRow("analysis, named levels") << "analysis"
                                                 << QStringList { "रामायण", "बाल काण्ड", "सर्ग 1", "1", "1" }
-                                                << ramayana + "/analysis.json" << wire(ramayana + "/analysis.json");
+                                                << ramayana + "/1/analysis.json" << wire(ramayana + "/1/analysis.json");
         QTest::newRow("verses, section null only")
             << "verses" << QStringList { "Gita", "Part A", "null", "1" } << "/books/data/books/Gita/Part A/slokas.json"
             << QByteArray("/books/data/books/Gita/Part%20A/slokas.json");
@@ -160,8 +161,14 @@ private slots:
 
         auto api = client(httpSettings());
         run(*api, op, args);
-        QCOMPARE(_shown, QStringList { _server->baseUrl() + composed });
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_shown.first(), _server->baseUrl() + composed);
+        if (op == QLatin1String("analysis")) { // then the folder's document
+            QCOMPARE(_shown.size(), 2);
+            QCOMPARE(_shown.last(), QString(_server->baseUrl() + composed).replace("/1/analysis.json", "/analysis.json"));
+        } else {
+            QCOMPARE(_shown.size(), 1);
+        }
+        QCOMPARE(_server->requestCount(), _shown.size());
         QCOMPARE(_server->requests().first().target, target);
         QCOMPARE(_server->requests().first().method, QByteArray("GET"));
     }
@@ -181,9 +188,9 @@ private slots:
         settings.siteOrigin.clear(); // fails at once, shown all the same
         auto noOrigin = client(settings);
         const Outcome outcome = run(*noOrigin, "analysis", { "Gita", "", "", "1", "1" });
-        QCOMPARE(outcome.text, ApiClient::noHostMessage("/books/data/books/Gita/analysis.json"));
+        QCOMPARE(outcome.text, ApiClient::noHostMessage("/books/data/books/Gita/1/analysis.json"));
         QVERIFY(!outcome.text.startsWith(QLatin1String("Exception: ")));
-        QCOMPARE(_shown.last(), QStringLiteral("/books/data/books/Gita/analysis.json"));
+        QCOMPARE(_shown.last(), QStringLiteral("/books/data/books/Gita/1/analysis.json"));
         QCOMPARE(_server->requestCount(), 3);
     }
 
@@ -769,12 +776,11 @@ private slots:
         settings.siteOrigin = siteFolder;
         auto api = client(settings);
         QCOMPARE(run(*api, "list", { "books" }).text,
-            QStringLiteral("Exception: No remote content API is configured (set --api-base or QUILLORAS_API_BASE)"));
+            QStringLiteral("Exception: No remote content API is configured"));
         QCOMPARE(run(*api, "map", { "books/x/1" }).text,
-            QStringLiteral("Exception: No remote content API is configured (set --api-base or QUILLORAS_API_BASE)"));
+            QStringLiteral("Exception: No remote content API is configured"));
         QCOMPARE(run(*api, "dictionary", { "x" }).text,
-            QStringLiteral("Exception: No dictionary service is configured (set --dictionary-base or "
-                           "QUILLORAS_DICTIONARY_BASE)"));
+            QStringLiteral("Exception: No dictionary service is configured"));
         QCOMPARE(_shown, QStringList()); // there is no address to show
     }
 

@@ -111,6 +111,57 @@ private slots:
         QCOMPARE(_server->targets(), QStringList { "/api/books" });
     }
 
+    // With no remote content API, a failed local load fails with its own reason, and nothing else is asked.
+    void localFailureWithoutRemote_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("console"); // the repository's own line
+        QTest::newRow("books not found") << "books" << QByteArray("/books/data/books/books.json") << 404 << QByteArray()
+                                         << "Exception: Failed to fetch books.json: 404"
+                                         << "Local server fetch failed: Exception: Failed to fetch books.json: 404.";
+        QTest::newRow("verses not JSON") << "verses" << QByteArray("/books/data/books/G/slokas.json") << 200
+                                         << QByteArray("[1,") << "" << "⚠️ Local Slokams fetch failed: ";
+        QTest::newRow("analysis not found") << "analysis" << QByteArray("/books/data/books/G/analysis.json") << 404
+                                            << QByteArray() << "Exception: Failed to load analysis.json (status 404)"
+                                            << "⚠️ Local analysis.json fetch failed: Exception: Failed to load "
+                                               "analysis.json (status 404)";
+    }
+    void localFailureWithoutRemote()
+    {
+        QFETCH(QString, load);
+        QFETCH(QByteArray, route);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        QFETCH(QString, console);
+        ContentSettings settings;
+        settings.siteOrigin = _server->baseUrl();
+        _client = std::make_unique<ApiClient>([this](const QString& address) { _shown << address; }, settings);
+        _repository = std::make_unique<BookRepository>(_client.get());
+        _server->setRoute(QString::fromLatin1(route), status, body);
+        ConsoleCapture capture;
+        QString failure;
+        if (load == "books")
+            failure = waitForResult(_repository->fetchAllBooks()).error;
+        else if (load == "verses")
+            failure = waitForResult(_repository->fetchSlokams("G", "", "", "1")).error;
+        else
+            failure = waitForResult(_repository->fetchShlokaAnalysis("G", "", "", "1", "1")).error;
+        if (error.isEmpty()) { // invalid JSON: the reason names the byte
+            QVERIFY2(failure.contains("is not valid JSON") && failure.contains("byte 3"), qPrintable(failure));
+        } else {
+            QCOMPARE(failure, error);
+        }
+        QVERIFY(!failure.contains("remote"));
+        QVERIFY2(capture.lines().last().startsWith(console), qPrintable(capture.lines().last()));
+        QVERIFY(!capture.lines().join(u'\n').contains("falling back", Qt::CaseInsensitive));
+        QCOMPARE(_server->targets(), QStringList { QString::fromLatin1(route) }); // nothing remote is asked
+    }
+
     void remoteVersePaths_data()
     {
         QTest::addColumn<QStringList>("levels"); // book, part, section, chapter
@@ -171,7 +222,8 @@ private slots:
         QVERIFY(analysis.ok());
         QVERIFY(analysis.value->isEmpty());
         QCOMPARE(_server->targets(),
-            (QStringList { "/books/data/books/Gita/slokas.json", "/books/data/books/Gita/analysis.json" }));
+            (QStringList { "/books/data/books/Gita/slokas.json", "/books/data/books/Gita/1/analysis.json",
+                "/books/data/books/Gita/analysis.json" }));
         for (const QString& line : console.lines())
             QVERIFY2(!line.startsWith(QStringLiteral("⚠️")), qPrintable(line));
     }
@@ -185,7 +237,19 @@ private slots:
         QVERIFY(analysis.ok());
         QCOMPARE(analysis.value->size(), 2);
         QCOMPARE(analysis.value->at(1).value("word").toString(), QStringLiteral("कुरुक्षेत्रे"));
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_server->requestCount(), 3); // the chapter has no document of its own: the book's answers
+    }
+
+    // A chapter's own analysis document answers for its verses; the book's is not read then.
+    void chapterAnalysisDocumentFirst()
+    {
+        _server->setRoute("/books/data/books/Gita/1/analysis.json", 200,
+            R"([{"chaptno":"1","slokano":"1","word":"अध्यायस्य"},{"chaptno":"1","slokano":"2","word":"x"}])");
+        const auto analysis = waitForResult(_repository->fetchShlokaAnalysis("Gita", "null", "null", "1", "1"));
+        QVERIFY2(analysis.ok(), qPrintable(analysis.error));
+        QCOMPARE(analysis.value->size(), 1);
+        QCOMPARE(analysis.value->at(0).value("word").toString(), QStringLiteral("अध्यायस्य"));
+        QCOMPARE(_server->targets(), QStringList { "/books/data/books/Gita/1/analysis.json" });
     }
 
     void localFailuresFallBackWithTheirLine()

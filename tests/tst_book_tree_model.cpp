@@ -7,6 +7,7 @@
 #include "state/shloka_list_model.h"
 #include "state/shloka_provider.h"
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -39,6 +40,7 @@ private slots:
     void locations();
     void foldingHidesNestedRowsAndKeepsTheirState();
     void stateSurvivesReload();
+    void unfoldedKeysCarryToAnotherView();
     void verseListFollowsItsHolder();
 
 private:
@@ -183,6 +185,39 @@ void TestBookTreeModel::foldingHidesNestedRowsAndKeepsTheirState()
     _model->toggle(rowOf("book", "Nested"));
     QCOMPARE(rows().mid(1, 5),
         (QStringList { "0 book Nested +", "1 part P1 +", "2 section G1", "2 section ", "1 part P2" }));
+}
+
+// The other layout's view of the library unfolds the same entries from the keys; the keys name
+// the entries by their path of names, in the form the phone's book list builds them.
+void TestBookTreeModel::unfoldedKeysCarryToAnotherView()
+{
+    QSignalSpy changes(_model.get(), &BookTreeModel::unfoldedKeysChanged);
+    _model->toggle(rowOf("book", "Nested"));
+    _model->toggle(rowOf("part", "P1"));
+    _model->toggle(rowOf("book", "Flat"));
+    QCOMPARE(changes.count(), 3);
+    const QStringList keys = _model->unfoldedKeys();
+    QCOMPARE(keys,
+        (QStringList { "/book:4:Flat#0", "/book:6:Nested#0", "/book:6:Nested#0/part:2:P1#0" }));
+
+    BookTreeModel other(ServiceRegistry::instance().bookProvider());
+    QAbstractItemModelTester tester(&other, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    other.setUnfoldedKeys(keys);
+    const auto titles = [](const BookTreeModel& model) {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.index(r).data(BookTreeModel::TitleRole).toString();
+        return out;
+    };
+    QCOMPARE(titles(other), titles(*_model));
+    QCOMPARE(other.unfoldedKeys(), keys);
+
+    // Keys of entries that are not there are kept, and unfold them once a load brings them.
+    other.setUnfoldedKeys({ "/book:3:New#0" });
+    QCOMPARE(other.rowCount(), 4);
+    loadBooks(R"([{"book":"New","part1":[{"part":"Q","part2":[]}]}])");
+    QCOMPARE(other.rowCount(), 2);
+    QVERIFY(other.index(0).data(BookTreeModel::ExpandedRole).toBool());
 }
 
 void TestBookTreeModel::stateSurvivesReload()

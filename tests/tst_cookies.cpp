@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include "content/json_value.h"
 #include <QTest>
 #include <sys/stat.h>
 
@@ -40,6 +41,7 @@ private slots:
     void onlyARegularFileIsRead_data();
     void onlyARegularFileIsRead();
     void writesAreCoalesced();
+    void keptPreferencesAreRenewed();
 
 private:
     static QByteArray _read(const QString& path);
@@ -244,6 +246,35 @@ void TestCookies::semicolonsInAValueRoundTrip()
     QVERIFY(CookieManager::readColumnVisibility() == columns);
     // Still two cookies: the ";" did not make a third.
     QCOMPARE(CookieStore::instance().cookieString().count(u';'), 1);
+}
+
+// A start stores every kept preference again with a new year: one set a year ago and never changed
+// since does not expire away; what was never set stays unset, and values keep their exact text.
+void TestCookies::keptPreferencesAreRenewed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cookies.txt");
+    CookieStore::instance().useStorageForTests(path);
+    const QDateTime setLastYear = QDateTime::currentDateTimeUtc().addDays(-364);
+    CookieManager::saveCookie(QStringLiteral("0.8"), setLastYear); // expires tomorrow
+    CookieStore::instance().assign(CookieManager::cookieDefinition(CookieManager::columnVisibilityName,
+        CookieManager::encodeValue(QStringLiteral(R"({"a;b":false})")), setLastYear));
+    CookieStore::instance().assign(QStringLiteral("OTHER=1; path=/"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    CookieManager::renewStored(now);
+    CookieStore::instance().flush();
+
+    QMap<QString, QString> expiries;
+    const JsonValue stored = JsonValue::parse(_read(path));
+    for (const JsonValue& cookie : stored.elements())
+        expiries[cookie.value("name").toString()] = cookie.value("expires").toString();
+    const QString inAYear = now.addSecs(qint64(365) * 24 * 3600).toString(Qt::ISODate);
+    QCOMPARE(expiries.value(CookieManager::tableOpacityName), inAYear);
+    QCOMPARE(expiries.value(CookieManager::columnVisibilityName), inAYear);
+    QVERIFY(!expiries.contains(CookieManager::scriptName));
+    QCOMPARE(CookieStore::instance().cookieString(),
+        QStringLiteral(R"(TABLE_OPACITY=0.8; COLUMN_VISIBILITY={"a%3Bb":false}; OTHER=1)"));
+    QCOMPARE(CookieManager::getTableOpacity(), 0.8);
 }
 
 void TestCookies::storeSurvivesReload()

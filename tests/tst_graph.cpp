@@ -1,5 +1,6 @@
 #include "content/json_value.h"
 #include "graph/anvaya_number.h"
+#include "graph/graph_check.h"
 #include "table/graph_exporter.h"
 #include "graph/graph_layout.h"
 #include "graph/graph_svg_writer.h"
@@ -280,7 +281,8 @@ private slots:
         QCOMPARE(layout.nodeAt(QPointF(-5, layout.nodes()[0].center().y())), -1);
     }
 
-    // Every verse of the bundled library lays out with no two labels meeting.
+    // Every verse of the bundled library lays out with no two labels meeting, and its graph has no
+    // fault (no cycle, no relation to itself or to a position no word has, no label crossed).
     void bundledLibraryLaysOutCleanly()
     {
         QDirIterator files(QStringLiteral(QUILLORAS_SOURCE_DIR "/samples/site"), { QStringLiteral("analysis.json") },
@@ -302,6 +304,8 @@ private slots:
                 GraphTextMeasure measure;
                 const GraphLayout layout = GraphLayout::compute(graph, measure);
                 checkLabels(layout, file.fileName() + u' ' + it.key());
+                const QStringList faults = GraphCheck::faults(it.value());
+                QVERIFY2(faults.isEmpty(), qPrintable(file.fileName() + u' ' + it.key() + u' ' + faults.join(u'\n')));
                 QVERIFY2(graph.hasRelations(), qPrintable(it.key()));
                 nested += layout.levels() > 1;
                 severalRoots += roots(graph).size() > 1;
@@ -311,6 +315,45 @@ private slots:
         QVERIFY(verses >= 10);
         QVERIFY(nested > 0);
         QVERIFY(severalRoots > 0);
+    }
+
+    // The check the bundled library is held to names each fault in plain words.
+    void checkNamesFaults()
+    {
+        QCOMPARE(GraphCheck::faults(verse({ { "1.1", "a,1.2", "x" }, { "1.2", "b,1.1", "y" }, { "1.3", "c,1.3", "z" },
+                     { "1.4", "d,1.9", "u" }, { "1.5", "-", "v" } })),
+            (QStringList { "x: This word's relations form a cycle.", "y: This word's relations form a cycle.",
+                "z: This word is said to depend on itself.", "u: This word depends on a position that no word has." }));
+        QCOMPARE(GraphCheck::faults(verse({ { "1.1", "a,1.2" }, { "1.2", "-" } })), QStringList());
+
+        // An upright line behind a label is found: at a word's top, rising past the label's run.
+        GraphLayout::ArcShape low;
+        low.start = QPointF(10, 100);
+        low.end = QPointF(90, 100);
+        low.top = 70;
+        low.label = QRectF(40, 62, 30, 16);
+        GraphLayout::ArcShape high = low;
+        high.start = QPointF(50, 100); // rises through the label's box
+        high.end = QPointF(200, 100);
+        high.top = 40;
+        high.label = QRectF(120, 32, 30, 16);
+        QCOMPARE(GraphCheck::crossedLabels({ low, high }), (QList<std::pair<int, int>> { { 0, 1 } }));
+        high.start = QPointF(75, 100); // beside it
+        QCOMPARE(GraphCheck::crossedLabels({ low, high }), (QList<std::pair<int, int>> {}));
+    }
+
+    // Arcs that cross each other (a word between an arc's ends depending on a word outside them)
+    // still leave every label clear of every line.
+    void labelsStayClearOfCrossingArcs()
+    {
+        const SentenceGraph graph = SentenceGraph::fromAnalysis(verse({ { "1.1", "karma,1.3", "a" },
+            { "1.2", "kartA,1.5", "bb" }, { "1.3", "viSeSaNam,1.6", "ccc" }, { "1.4", "karaNam,1.2", "dddd" },
+            { "1.5", "-", "e" }, { "1.6", "-", "f" }, { "1.7", "sambandhaH,1.2", "g" } }));
+        QCOMPARE(graph.arcs().size(), 5);
+        GraphTextMeasure measure;
+        const GraphLayout layout = GraphLayout::compute(graph, measure);
+        QCOMPARE(GraphCheck::crossedLabels(layout.arcs()), (QList<std::pair<int, int>> {}));
+        checkLabels(layout, QStringLiteral("crossing arcs"));
     }
 
     void svgHoldsWordsAndLabelsAsEscapedText()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cmath>
 
 class TestJson : public QObject {
     Q_OBJECT
@@ -92,9 +93,10 @@ private slots:
         QVERIFY(e[0].isInt());
         QCOMPARE(e[0].toInt(), std::numeric_limits<qint64>::max());
         QCOMPARE(e[1].toInt(), std::numeric_limits<qint64>::min());
-        // Beyond qint64 but within 64 bits: kept as a double.
+        // Beyond qint64 but within 64 bits: a number that keeps its digits.
         QVERIFY(e[2].isDouble());
         QCOMPARE(e[2].toDouble(), 18446744073709551615.0);
+        QCOMPARE(e[2].textForm(), QStringLiteral("18446744073709551615"));
         QVERIFY(e[3].isInt() && e[4].isInt());
     }
 
@@ -154,6 +156,16 @@ private slots:
         QTest::newRow("hundred") << QByteArray("1e2") << "100.0"
                                  << "100.0"
                                  << "a number";
+        QTest::newRow("between 2^63 and 2^64") << QByteArray("12345678901234567890") << "12345678901234567890"
+                                               << "12345678901234567890"
+                                               << "a number";
+        QTest::newRow("beyond 64 bits") << QByteArray("-123456789012345678901234567890")
+                                        << "-123456789012345678901234567890"
+                                        << "-123456789012345678901234567890"
+                                        << "a number";
+        QTest::newRow("beyond a double") << QByteArray("1e400") << "1e400"
+                                         << "1e400"
+                                         << "a number";
         QTest::newRow("null") << QByteArray("null") << "null"
                               << "null"
                               << "null";
@@ -180,6 +192,28 @@ private slots:
         QCOMPARE(JsonFields::describe(v), described);
         // The compact text reads back as the same value.
         QCOMPARE(JsonValue::parse(v.toJsonText().toUtf8()), v);
+    }
+
+    // Numbers no 64-bit integer or double holds do not fail the document; they keep their digits,
+    // wherever they stand, and the strings and numbers around them are read as written.
+    void numbersBeyondRange()
+    {
+        const JsonValue v = JsonValue::parse(
+            R"({"word":"1e400 x","n":123456789012345678901234567890,"x":[1e400,-1E+999,0.5,"-2"],"m":-99999999999999999999})");
+        QCOMPARE(v.value("word").toString(), QStringLiteral("1e400 x"));
+        QCOMPARE(v.value("n").textForm(), QStringLiteral("123456789012345678901234567890"));
+        QCOMPARE(v.value("x").toJsonText(), QStringLiteral(R"([1e400,-1E+999,0.5,"-2"])"));
+        QVERIFY(std::isinf(v.value("x").elements()[0].toDouble()));
+        QCOMPARE(v.value("m").textForm(), QStringLiteral("-99999999999999999999"));
+        QCOMPARE(v.value("m").toDouble(), -1e20);
+        // A tiny number is read as the nearest double, as before.
+        QCOMPARE(JsonValue::parse("[1e-400]").elements()[0].toDouble(), 0.0);
+        // A string that begins with U+0000 and "#" stays a string, big numbers or not.
+        QCOMPARE(JsonValue::parse(R"(["\u0000#5"])").elements()[0].toString(), QString(QChar(0)) + "#5");
+        QCOMPARE(failureOf(R"(["\u0000#5", 1e400])").isEmpty(), false);
+        // Broken JSON still fails, with or without big numbers in it.
+        QVERIFY(!failureOf("[1e400,]").isEmpty());
+        QVERIFY(!failureOf("[123456789012345678901234567890").isEmpty());
     }
 
     void variants()

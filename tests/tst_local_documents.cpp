@@ -241,6 +241,22 @@ private slots:
         QVERIFY(console.lines().isEmpty()); // the analysis load writes no console lines
     }
 
+    // A number too large to hold in a key the filter does not read keeps the verse; one in the
+    // filter's key is compared by its digits.
+    void analysisWithNumbersBeyondRange()
+    {
+        const QByteArray body = R"([{"chaptno":"1","slokano":"1","word":"a","extra":1e400},
+            {"chaptno":"1","slokano":18446744073709551616,"word":"b"},
+            {"chaptno":"1","slokano":"18446744073709551616","word":"c","big":12345678901234567890}])";
+        const AnalysisList first = LocalDocuments::readAnalysis(body, "1", "1");
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first[0].toJsonText(), QStringLiteral(R"({"chaptno":"1","slokano":"1","word":"a","extra":1e400})"));
+        QStringList words;
+        for (const JsonValue& word : LocalDocuments::readAnalysis(body, "1", "18446744073709551616"))
+            words << word.value("word").toString();
+        QCOMPARE(words, (QStringList { "b", "c" }));
+    }
+
     void analysisObjectsKeptWhole()
     {
         const QByteArray body

@@ -258,7 +258,8 @@ void TestProviders::holderDroppedDuringLoad()
     _server->setRoute(kBase + "/books.json", LoopbackServer::Reply { .status = 200, .body = kBooks, .delayMs = 300 });
     ServiceRegistry::instance().bookProvider()->loadBooks();
     ServiceRegistry::instance().analysisProvider()->loadAnalysis("Gita", "null", "null", "1", "1");
-    QTRY_COMPARE(_server->requestCount(), 2);
+    // The books, and the analysis (the chapter's own document, missing here, then the book's).
+    QTRY_VERIFY(_server->requestCount() >= 2);
     ServiceRegistry::resetForTests(ContentSettings {}); // holders, repository and client go
     QTest::qWait(600); // the answers arrive for nobody; nothing may touch the dropped holders
 

@@ -105,6 +105,32 @@ private slots:
         QFETCH(QString, type);
         QCOMPARE(screenTypeText(ScreenTypeHelper::getScreenType(width)), type);
     }
+
+    // The pages are laid out at the window's width divided by the text size.
+    void screenTypeAtTextSize_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("textScale");
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("1000 at 2: 500 for the pages") << 1000.0 << 2.0 << false;
+        QTest::newRow("1600 at 2: exactly 800") << 1600.0 << 2.0 << false;
+        QTest::newRow("1602 at 2") << 1602.0 << 2.0 << true;
+        QTest::newRow("1200 at 1.5") << 1200.0 << 1.5 << false;
+        QTest::newRow("1201 at 1.5") << 1201.0 << 1.5 << true;
+        QTest::newRow("880 at 1.1") << 880.0 << 1.1 << false;
+        QTest::newRow("881 at 1.1") << 881.0 << 1.1 << true;
+        QTest::newRow("720 at 0.9: a small text size widens the pages") << 720.0 << 0.9 << false;
+        QTest::newRow("721 at 0.9") << 721.0 << 0.9 << true;
+        QTest::newRow("801 at 1") << 801.0 << 1.0 << true;
+        QTest::newRow("no width") << std::numeric_limits<double>::quiet_NaN() << 1.0 << false;
+    }
+    void screenTypeAtTextSize()
+    {
+        QFETCH(double, width);
+        QFETCH(double, textScale);
+        QFETCH(bool, desktop);
+        QCOMPARE(ScreenTypeHelper::isDesktopAt(width, textScale), desktop);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRouter)

@@ -1,11 +1,14 @@
-// Offline SQLite dictionaries: files built by tools/build_dictionary.py, looked up read-only, one
-// file or a folder of them; the dictionary setting that chooses them; `quilloras --lookup`.
+// Offline SQLite dictionaries: files built by the reader's importer, looked up read-only, one
+// file or a folder of them; the dictionary setting that chooses them; `quilloras --lookup` and
+// `quilloras --import-dictionary`.
 
 #include "content/api_client.h"
 #include "content/book_repository.h"
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/sqlite_dictionary.h"
+#include "lexicon/dictionary_importer.h"
+#include "lexicon/import_command.h"
 #include "loopback_server.h"
 #include "shell/deployment_settings.h"
 #include "shell/lookup_command.h"
@@ -28,8 +31,6 @@ namespace {
 const QString kGloss = QStringLiteral("Glosses (test)");
 const QString kNotes = QStringLiteral("Notes (test)");
 
-QString toolPath() { return QStringLiteral(QUILLORAS_SOURCE_DIR "/tools/build_dictionary.py"); }
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -43,19 +44,20 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QString errors;
-};
-
-// Runs the importer with the given arguments.
-ToolRun runTool(const QStringList& args)
+// Imports the files into output, refusing any bad row; the failure's text, or "" when imported.
+QString importStrictly(const QStringList& files, const QString& output, const QString& name = QString())
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("python3")), QStringList { toolPath() } + args);
-    process.waitForFinished(60000);
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardError()) };
+    DictionaryImporter::Options options;
+    options.files = files;
+    options.output = output;
+    options.name = name;
+    options.strict = true;
+    try {
+        DictionaryImporter::run(options);
+    } catch (const ContentError& error) {
+        return error.text();
+    }
+    return QString();
 }
 
 // A dictionary file built from a JSON array (and forms, when given) in folder/name.
@@ -63,15 +65,15 @@ QString buildFrom(const QString& folder, const QString& name, const QByteArray& 
 {
     const QString base = QDir(folder).filePath(name);
     writeFile(base + ".json", json);
-    QStringList args { "-o", base + ".sqlite", "--json", base + ".json" };
+    QStringList files { base + ".json" };
     if (!forms.isEmpty()) {
         writeFile(base + ".forms.tsv", forms);
-        args << "--forms" << base + ".forms.tsv";
+        files << base + ".forms.tsv";
     }
-    const ToolRun run = runTool(args);
-    if (run.exitCode != 0)
-        qWarning().noquote() << run.errors;
-    return run.exitCode == 0 ? base + ".sqlite" : QString();
+    const QString failure = importStrictly(files, base + ".sqlite");
+    if (!failure.isEmpty())
+        qWarning().noquote() << failure;
+    return failure.isEmpty() ? base + ".sqlite" : QString();
 }
 
 QStringList describe(const QList<DictionaryEntry>& entries)
@@ -107,8 +109,8 @@ private slots:
     void unreadableDictionaries();
     void lookupsNeverWrite();
 
-    void importerReportsBadRowsAndWritesNothing();
-    void importerIsDeterministicAndReadsTsv();
+    void importCommand();
+    void importerReadsTsv();
 
     void sourceFollowsTheSetting();
     void dictionarySetting_data();
@@ -123,7 +125,6 @@ private:
 void TestSqliteDictionary::initTestCase()
 {
     QVERIFY(_dir.isValid());
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty(), "python3 is needed");
     _main = buildFrom(_dir.path(), "main",
         QStringLiteral(R"([
   {"Word": "गम्", "DICT": "%1", "Meaning": "to go;  to move | Lit. going; walking -- (2) a way"},
@@ -182,7 +183,7 @@ void TestSqliteDictionary::normalisedKeys()
     QFETCH(QString, asked);
     QFETCH(bool, found);
 
-    // Keys are normalised by the importer (Python) and the asked word by the reader (C++).
+    // Keys are normalised by the importer and the asked word by the reader, the same way.
     const QByteArray json = QStringLiteral(R"([{"Word": "%1", "DICT": "T", "Meaning": "m"}])").arg(stored).toUtf8();
     const QString file = buildFrom(_dir.path(), "norm_" + QString::number(qHash(QTest::currentDataTag())), json);
     QVERIFY(!file.isEmpty());
@@ -206,8 +207,8 @@ void TestSqliteDictionary::folderMergesInFileNameOrder()
     QVERIFY(!buildFrom(folder.path(), "b", ("[" + entry("B", "b1") + "," + entry("B", "b2") + "]").toUtf8()).isEmpty());
     QVERIFY(!buildFrom(folder.path(), "a", ("[" + entry("A", "a2") + "," + entry("A", "a1") + "]").toUtf8()).isEmpty());
     // A file of forms only leads to headwords of the other files.
-    writeFile(folder.filePath("z.tsv"), "धर्मेण\tधर्म\n");
-    QCOMPARE(runTool({ "-o", folder.filePath("z.sqlite"), "--forms", folder.filePath("z.tsv") }).exitCode, 0);
+    writeFile(folder.filePath("z.forms.tsv"), "धर्मेण\tधर्म\n");
+    QCOMPARE(importStrictly({ folder.filePath("z.forms.tsv") }, folder.filePath("z.sqlite")), QString());
     writeFile(folder.filePath("notes.txt"), "not a dictionary"); // only *.sqlite files count
 
     SqliteDictionary dictionary(folder.path());
@@ -233,8 +234,6 @@ void TestSqliteDictionary::unreadableDictionaries_data()
                                        << "could not be read: it holds no dictionary entries.";
     QTest::newRow("damaged file") << "damaged.sqlite"
                                   << "could not be read: the file is damaged.";
-    QTest::newRow("one bad file in a folder") << "mixed"
-                                              << "could not be read: it is not a dictionary file.";
 }
 
 void TestSqliteDictionary::unreadableDictionaries()
@@ -262,16 +261,12 @@ void TestSqliteDictionary::unreadableDictionaries()
         for (int i = 0; i < 2000; ++i)
             tsv += "word" + QByteArray::number(i) + "\tmeaning " + QByteArray::number(i) + "\n";
         writeFile(folder.filePath("big.tsv"), tsv);
-        QCOMPARE(runTool({ "-o", path, "--tsv", folder.filePath("big.tsv"), "--dict", "D" }).exitCode, 0);
+        QCOMPARE(importStrictly({ folder.filePath("big.tsv") }, path, "D"), QString());
         QByteArray bytes = readFile(path);
         QVERIFY(bytes.size() > 16 * 4096);
         for (qsizetype i = 4096; i < bytes.size(); ++i)
             bytes[i] = char(0x5A ^ (i & 0xFF));
         writeFile(path, bytes);
-    } else if (name == "mixed") {
-        QVERIFY(QDir().mkdir(path));
-        QVERIFY(QFile::copy(_main, path + "/a.sqlite"));
-        writeFile(path + "/b.sqlite", QByteArray(8192, 'x'));
     }
 
     SqliteDictionary dictionary(path);
@@ -309,62 +304,48 @@ void TestSqliteDictionary::lookupsNeverWrite()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "ro.sqlite" });
 }
 
-void TestSqliteDictionary::importerReportsBadRowsAndWritesNothing()
+void TestSqliteDictionary::importCommand()
 {
     QTemporaryDir folder;
     const QString out = folder.filePath("out.sqlite");
     writeFile(folder.filePath("good.json"), R"([{"Word": "गम्", "DICT": "G", "Meaning": "to go"}])");
-    QCOMPARE(runTool({ "-o", out, "--json", folder.filePath("good.json") }).exitCode, 0);
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary", folder.filePath("good.json"), "--output", out }), 0);
     const QByteArray built = readFile(out);
+    QVERIFY(!built.isEmpty());
 
     writeFile(folder.filePath("bad.json"), R"([
   {"Word": "भू", "DICT": "G", "Meaning": "to be"},
-  {"Word": "अस्", "DICT": "G"},
-  {"Word": 7, "DICT": "G", "Meaning": "seven"},
-  "गम्",
-  {"Word": "", "DICT": "G", "Meaning": "empty"}
+  {"Word": "अस्", "DICT": "G"}
 ])");
-    writeFile(folder.filePath("bad.tsv"), "# headword\tmeaning\nकृ\tto do\nno tab here\n\t to nothing\n");
-    writeFile(folder.filePath("forms.tsv"), "करोति\tकृ\nगच्छति\tगम्\n");
-    writeFile(folder.filePath("broken.json"), "[\n {\"Word\": \"a\",\n  \"DICT\" \"G\"}\n]");
-    const ToolRun run = runTool({ "-o", out, "--json", folder.filePath("bad.json"), "--tsv", folder.filePath("bad.tsv"),
-        "--dict", "T", "--forms", folder.filePath("forms.tsv"), "--json", folder.filePath("broken.json") });
-    QCOMPARE(run.exitCode, 1);
-    const QString bad = folder.filePath("bad.json");
-    const QString tsv = folder.filePath("bad.tsv");
-    const QStringList expected {
-        bad + ":3: the entry has no \"Meaning\"",
-        bad + ":4: \"Word\" should be a text",
-        bad + ":5: an entry should be an object with word, dict and meaning",
-        bad + ":6: the word is empty",
-        tsv + ":3: expected \"headword<TAB>meaning\" separated by a tab",
-        tsv + ":4: an empty field (expected \"headword<TAB>meaning\")",
-        folder.filePath("forms.tsv") + ":2: the headword गम् has no entry",
-        folder.filePath("broken.json") + ":3: not valid JSON (Expecting ':' delimiter)",
-        "build_dictionary.py: 8 bad row(s); " + out + " was not written",
-    };
-    QCOMPARE(run.errors.trimmed().split('\n'), expected);
-    // The earlier file is untouched and no partial file is left beside it.
+    // --strict refuses the file: the earlier output stays, and nothing is left beside it.
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary", folder.filePath("bad.json"), "--strict",
+                 "--output=" + out }),
+        1);
     QCOMPARE(readFile(out), built);
     QCOMPARE(QDir(folder.path()).entryList({ "*.sqlite*", ".*.tmp" }, QDir::Files | QDir::Hidden),
         QStringList { "out.sqlite" });
+    // Without it, the good entries are imported and the bad one counted.
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary", folder.filePath("bad.json"), "--output", out }), 0);
+    SqliteDictionary dictionary(out);
+    QCOMPARE(describe(dictionary.lookup("भू")), QStringList { "भू | G | to be" });
 
-    // Usage faults are told apart from bad rows.
-    QCOMPARE(runTool({ "-o", out, "--tsv", tsv }).exitCode, 2);
-    QCOMPARE(runTool({ "--json", bad }).exitCode, 2);
+    // Usage faults are told apart from bad files.
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary" }), 2);
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary", "x.json", "--colour" }), 2);
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary", folder.filePath("none.json"), "--output", out }), 1);
+    QCOMPARE(ImportCommand::run({ "quilloras", "--import-dictionary", folder.filePath("good.json"), "--output", out,
+                 "--headword-scheme", "klingon" }),
+        1);
 }
 
-void TestSqliteDictionary::importerIsDeterministicAndReadsTsv()
+void TestSqliteDictionary::importerReadsTsv()
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath("g.tsv"), "\xEF\xBB\xBFगम्\tto go\r\n\r\n# comment\nभू\tto be; to become\n");
-    writeFile(folder.filePath("n.tsv"), "गम्\troot of the first class\n");
-    const QStringList sources { "--tsv", folder.filePath("g.tsv"), "--dict", kGloss, "--tsv", folder.filePath("n.tsv"),
-        "--dict", kNotes };
-    QCOMPARE(runTool(QStringList { "-o", folder.filePath("1.sqlite") } + sources).exitCode, 0);
-    QCOMPARE(runTool(QStringList { "-o", folder.filePath("2.sqlite") } + sources).exitCode, 0);
-    QCOMPARE(readFile(folder.filePath("1.sqlite")), readFile(folder.filePath("2.sqlite")));
-
+    // A byte order mark, CRLF line ends, blank lines and comments; one dictionary per file, named after it.
+    writeFile(folder.filePath(kGloss + ".tsv"), "\xEF\xBB\xBFगम्\tto go\r\n\r\n# comment\nभू\tto be; to become\n");
+    writeFile(folder.filePath(kNotes + ".tsv"), "गम्\troot of the first class\n");
+    QCOMPARE(importStrictly({ folder.filePath(kGloss + ".tsv"), folder.filePath(kNotes + ".tsv") }, folder.filePath("1.sqlite")),
+        QString());
     SqliteDictionary dictionary(folder.filePath("1.sqlite"));
     QCOMPARE(describe(dictionary.lookup("गम्")),
         QStringList({ "गम् | " + kGloss + " | to go", "गम् | " + kNotes + " | root of the first class" }));

@@ -36,8 +36,8 @@ namespace {
 void addRows(const char* scheme, std::initializer_list<std::pair<const char*, const char*>> rows)
 {
     for (const auto& [text, expected] : rows)
-        QTest::addRow("%s: %s", scheme, text) << QString::fromUtf8(scheme) << QString::fromUtf8(text)
-                                              << QString::fromUtf8(expected);
+        QTest::addRow("%s: %s", scheme, text)
+            << QString::fromUtf8(scheme) << QString::fromUtf8(text) << QString::fromUtf8(expected);
 }
 
 } // namespace
@@ -66,8 +66,8 @@ void TestTransliteration::written_data()
     // Gurmukhi: visarga ਃ, vocalic r as a subjoined ra with i, ॐ as ਓਂ, every vowel sign and mark.
     addRows("gurmukhi",
         { { "रामः", "ਰਾਮਃ" }, { "कृत", "ਕ੍ਰਿਤ" }, { "पितॄन्", "ਪਿਤ੍ਰੀਨ੍" }, { "ॐ", "ਓਂ" }, { "ऋषिः", "ਰਿਸ਼ਿਃ" },
-            { "क का कि की कु कू के कै को कौ", "ਕ ਕਾ ਕਿ ਕੀ ਕੁ ਕੂ ਕੇ ਕੈ ਕੋ ਕੌ" }, { "संस्कृतम्", "ਸਂਸ੍ਕ੍ਰਿਤਮ੍" },
-            { "हँसः", "ਹਁਸਃ" }, { "अ आ इ ई उ ऊ ए ऐ ओ औ", "ਅ ਆ ਇ ਈ ਉ ਊ ਏ ਐ ਓ ਔ" }, { "ळ ज्ञ", "ਲ਼ ਜ੍ਞ" } });
+            { "क का कि की कु कू के कै को कौ", "ਕ ਕਾ ਕਿ ਕੀ ਕੁ ਕੂ ਕੇ ਕੈ ਕੋ ਕੌ" }, { "संस्कृतम्", "ਸਂਸ੍ਕ੍ਰਿਤਮ੍" }, { "हँसः", "ਹਁਸਃ" },
+            { "अ आ इ ई उ ऊ ए ऐ ओ औ", "ਅ ਆ ਇ ਈ ਉ ਊ ਏ ਐ ਓ ਔ" }, { "ळ ज्ञ", "ਲ਼ ਜ੍ਞ" } });
     // ॢ and ॣ with each script's own sign; avagraha in Malayalam and Telugu; ॄ in Oriya.
     addRows("gujarati", { { "कॢप्त कॣ", "કૢપ્ત કૣ" }, { "पितॄन् सोऽहम्", "પિતૄન્ સોઽહમ્" } });
     addRows("kannada", { { "कॢप्त कॣ", "ಕೢಪ್ತ ಕೣ" }, { "सोऽहम्", "ಸೋಽಹಮ್" } });
@@ -92,9 +92,7 @@ void TestTransliteration::written_data()
     addRows("telugu", { { "। २ ॥", "। ౨ ॥" } });
 
     // Tamil: anusvara as ம், which cannot be taken for the pulli; one stop letter for each row.
-    addRows("tamil",
-        { { "संयाति", "ஸம்யாதி" }, { "धर्मं गच्छति", "தர்மம் கச்சதி" }, { "कृष्णः", "க்ருஷ்ணஃ" },
-            { "देवो", "தேவோ" } });
+    addRows("tamil", { { "संयाति", "ஸம்யாதி" }, { "धर्मं गच्छति", "தர்மம் கச்சதி" }, { "कृष्णः", "க்ருஷ்ணஃ" }, { "देवो", "தேவோ" } });
 }
 
 void TestTransliteration::written()
@@ -102,7 +100,8 @@ void TestTransliteration::written()
     QFETCH(QString, scheme);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(TransliterationEngine::instance().convert(text, scheme), expected.normalized(QString::NormalizationForm_C));
+    QCOMPARE(
+        TransliterationEngine::instance().convert(text, scheme), expected.normalized(QString::NormalizationForm_C));
 }
 
 void TestTransliteration::readBack_data()
@@ -112,13 +111,13 @@ void TestTransliteration::readBack_data()
     QTest::addColumn<QString>("expected");
 
     addRows("iast",
-        { { "dharmakṣetre kurukṣetre", "धर्मक्षेत्रे कुरुक्षेत्रे" }, { "Kṛṣṇaḥ", "कृष्णः" },
-            { "dehino'smin", "देहिनोऽस्मिन्" }, { "kḷpta agnimīḷe", "कॢप्त अग्निमीळे" }, { "ka:i kai", "कइ कै" },
-            { "a̱gnimī̍ḷe", "अ॒ग्निमी॑ळे" }, { "śivaḥ || 12 ||", "शिवः ॥ १२ ॥" }, { "saṁskr̥tam", "संस्कृतम्" },
-            { "kaḥ: iti", "कः: इति" } });
+        { { "dharmakṣetre kurukṣetre", "धर्मक्षेत्रे कुरुक्षेत्रे" }, { "Kṛṣṇaḥ", "कृष्णः" }, { "dehino'smin", "देहिनोऽस्मिन्" },
+            { "kḷpta agnimīḷe", "कॢप्त अग्निमीळे" }, { "ka:i kai", "कइ कै" }, { "a̱gnimī̍ḷe", "अ॒ग्निमी॑ळे" },
+            { "śivaḥ || 12 ||", "शिवः ॥ १२ ॥" }, { "saṁskr̥tam", "संस्कृतम्" }, { "kaḥ: iti", "कः: इति" } });
     addRows("iso15919", { { "ṣaḍ:hōtā", "षड्होता" }, { "dēvō e", "देवो ऎ" }, { "saṁskr̥tam", "संस्कृतम्" } });
-    addRows("hk", { { "dharmakSetre kurukSetre", "धर्मक्षेत्रे कुरुक्षेत्रे" }, { "saJjaya upasaGgamya", "सञ्जय उपसङ्गम्य" },
-                      { "SaD:hotA", "षड्होता" }, { "pitRRn", "पितॄन्" } });
+    addRows("hk",
+        { { "dharmakSetre kurukSetre", "धर्मक्षेत्रे कुरुक्षेत्रे" }, { "saJjaya upasaGgamya", "सञ्जय उपसङ्गम्य" },
+            { "SaD:hotA", "षड्होता" }, { "pitRRn", "पितॄन्" } });
     addRows("slp1", { { "zaqhotA", "षड्होता" }, { "kfzRaH", "कृष्णः" }, { "BagavadgItA", "भगवद्गीता" } });
     addRows("itrans",
         { { "dharmakShetre", "धर्मक्षेत्रे" }, { "kRRiShNa", "कृष्ण" }, { "kR^iShNa", "कृष्ण" }, { "x", "क्ष्" },
@@ -190,6 +189,11 @@ QStringList bundledWords()
                     found.insert(match.next().captured());
             }
         }
+        // Beside them, words whose letters or marks the bundled texts lack: accents, letters kept
+        // apart by the separators, the rarer vowels.
+        for (const char* word : { "अ॒ग्निमी॑ळे", "पु॒रोहि॑तं", "य॒ज्ञस्य॑", "दे॒वमृ॒त्विज॑म्", "क᳚", "षड्होता", "कइ", "प्रउग", "उत्हर्ष", "कॢप्त",
+                 "पितॄन्", "ॐ", "सोऽहम्", "हँसः", "इइ", "लृ", "च्ह", "कृ॒ष्ण", "श॔", "शि॔", "ॠ॒", "ढ़ा॑" })
+            found.insert(QString::fromUtf8(word));
         QStringList list(found.cbegin(), found.cend());
         list.sort();
         return list;
@@ -216,12 +220,23 @@ QString documentedRoundTrip(const QString& scheme, QString word)
     if (scheme == u"kannada" || scheme == u"telugu" || scheme == u"malayalam")
         replace({ { "ॐ", "ओं" } });
     if (scheme == u"gurmukhi")
-        replace({ { "ृ", "्रि" }, { "ॄ", "्री" }, { "ऋ", "रि" }, { "ॠ", "री" }, { "ष", "श" }, { "ॐ", "ओं" },
+        replace({
+            { "ृ", "्रि" },
+            { "ॄ", "्री" },
+            { "ऋ", "रि" },
+            { "ॠ", "री" },
+            { "ष", "श" },
+            { "ॐ", "ओं" },
+            { "ॢ", "्ल्रि" },
+            { "ॣ", "्ल्री" },
+            { "ऌ", "ल्रि" },
+            { "ॡ", "ल्री" },
         });
     if (scheme == u"tamil")
         replace({ { "ख", "क" }, { "ग", "क" }, { "घ", "क" }, { "छ", "च" }, { "झ", "ज" }, { "ठ", "ट" }, { "ड", "ट" },
             { "ढ", "ट" }, { "थ", "त" }, { "द", "त" }, { "ध", "त" }, { "फ", "प" }, { "ब", "प" }, { "भ", "प" },
-            { "ं", "म्" }, { "ँ", "म्" }, { "ृ", "्रु" }, { "ॄ", "्रू" }, { "ऋ", "रु" }, { "ॠ", "रू" } });
+            { "ं", "म्" }, { "ँ", "म्" }, { "ृ", "्रु" }, { "ॄ", "्रू" }, { "ऋ", "रु" }, { "ॠ", "रू" }, { "ॢ", "्लु" }, { "ॣ", "्लू" },
+            { "ऌ", "लु" }, { "ॡ", "लू" } });
     return word;
 }
 
@@ -249,7 +264,9 @@ void TestTransliteration::bundledWordsComeBack()
         if (back != expected)
             wrong << word + QStringLiteral(" → ") + written + QStringLiteral(" → ") + back;
     }
-    QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + QStringLiteral(" words: ") + wrong.mid(0, 12).join(QStringLiteral("; "))));
+    QVERIFY2(wrong.isEmpty(),
+        qPrintable(
+            QString::number(wrong.size()) + QStringLiteral(" words: ") + wrong.mid(0, 12).join(QStringLiteral("; "))));
 }
 
 void TestTransliteration::fromWorkerThreads()

@@ -311,6 +311,17 @@ private slots:
         QCOMPARE(cellAt(book, 2, 1)["value"].toString(), "poem");
     }
 
+    // A path typed from the home folder ("~/x.xlsx") is saved there, not in the dialog's folder.
+    void typedHomePath()
+    {
+        const QUrl folder = QUrl::fromLocalFile(_folder.path());
+        QCOMPARE(TableExporter::localPathOf(QUrl(folder.path() + "/~/x.xlsx"), folder), QDir::homePath() + "/x.xlsx");
+        QCOMPARE(TableExporter::localPathOf(QUrl(folder.path() + "/~/out/y"), folder), QDir::homePath() + "/out/y.xlsx");
+        QCOMPARE(TableExporter::localPathOf(QUrl("~/z.xlsx")), QDir::homePath() + "/z.xlsx");
+        // A folder named "~x" is an ordinary name.
+        QCOMPARE(TableExporter::localPathOf(QUrl(folder.path() + "/~x/w.xlsx"), folder), _folder.filePath("~x/w.xlsx"));
+    }
+
     // Every form the save dialog hands back names the same kind of local file.
     void exportToDialogForms_data()
     {
@@ -323,6 +334,9 @@ private slots:
         QTest::newRow("file URL with # and %") << "url:D# 5%25.xlsx" << "D# 5%25.xlsx";
         QTest::newRow("typed name in a sub-folder") << "name:sub/c.xlsx" << "sub/c.xlsx";
         QTest::newRow("typed name without extension") << "name:plain" << "plain.xlsx";
+        // The dialog hands back what is typed after its folder and a "/".
+        QTest::newRow("typed absolute path") << "typed:/sub/abs.xlsx" << "sub/abs.xlsx";
+        QTest::newRow("typed name, dialog form") << "typed:d.xlsx" << "d.xlsx";
     }
     void exportToDialogForms()
     {
@@ -337,6 +351,8 @@ private slots:
             url = QUrl::fromLocalFile(_folder.filePath(rest));
         else if (kind == "path")
             url = QUrl(_folder.filePath(rest));
+        else if (kind == "typed") // an absolute path typed: the temporary folder's own path, then the rest
+            url = QUrl(folder.path() + u'/' + (rest.startsWith(u'/') ? _folder.path() + rest : rest));
         else
             url = QUrl(rest);
         const QString expected = _folder.filePath(file);

@@ -32,12 +32,18 @@ And, for the bundled dictionary's source (samples/dictionary):
     the verse repeats back to back counts once, as neighbouring words that
     share one chunk cannot be told from two equal chunks).
 
-Usage: check_samples.py [library-root [dictionary-folder]]
+And the sentence graphs, with the reader's own graph code (the check_graphs program the build makes):
+every verse's relations (no relation to a position no word has, none to the word itself, no
+cycle, no shared or missing position) and its drawing (no arc's line passes behind a label).
+
+Usage: check_samples.py [--graph-checker PROGRAM] [library-root [dictionary-folder]]
+The graph checker is looked for as build/check_graphs beside the source tree when not given.
 Prints a summary and exits 1 when anything is wrong.
 """
 import json
 import os
 import re
+import subprocess
 import sys
 import unicodedata
 
@@ -337,7 +343,22 @@ class Checker:
                     self.err(where, f"{layout} looks up {text!r}, which has no dictionary entry")
         return len(linked)
 
-    def run(self, dictionary=None):
+    def check_graphs(self, checker):
+        """Runs the graph checker over the library: its fault lines become errors."""
+        if checker is None or not os.access(checker, os.X_OK):
+            self.err("graphs", "the graph checker was not found (build the check_graphs target, or give "
+                               "--graph-checker PROGRAM)")
+            return
+        done = subprocess.run([checker, self.root], capture_output=True, text=True)
+        lines = done.stdout.splitlines()
+        for line in lines[:-1] if lines else []:
+            self.err("graphs", line)
+        if done.returncode == 2 or not lines:
+            self.err("graphs", f"the graph checker failed: {done.stderr.strip()}")
+        elif lines:
+            print(lines[-1])
+
+    def run(self, dictionary=None, graph_checker=None):
         folders, nbooks, nchapters = self.check_books()
         nverses = nanalysed = nwords = 0
         analyses = []
@@ -365,6 +386,7 @@ class Checker:
                 nlinked = self.check_links(found, analyses)
                 print(f"dictionaries: {len(names)}  headwords: {nheadwords}  forms: {nforms}  "
                       f"linked words: {nlinked}")
+        self.check_graphs(graph_checker)
         for e in self.errors:
             print("ERROR " + e)
         print("OK" if not self.errors else f"{len(self.errors)} error(s)")
@@ -398,14 +420,19 @@ def fold_repeats(tokens):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "samples", "site", "books", "data", "books")
-    root = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default)
-    dictionary = os.path.normpath(sys.argv[2] if len(sys.argv) > 2
+    args = sys.argv[1:]
+    checker = os.path.join(here, "..", "build", "check_graphs")
+    if len(args) >= 2 and args[0] == "--graph-checker":
+        checker = args[1]
+        args = args[2:]
+    root = os.path.normpath(args[0] if len(args) > 0 else default)
+    dictionary = os.path.normpath(args[1] if len(args) > 1
                                   else os.path.join(here, "..", "samples", "dictionary"))
     for folder in (root, dictionary):
         if not os.path.isdir(folder):
             print(f"ERROR {folder}: no such folder")
             return 1
-    return 0 if Checker(root).run(dictionary) else 1
+    return 0 if Checker(root).run(dictionary, os.path.normpath(checker)) else 1
 
 
 if __name__ == "__main__":

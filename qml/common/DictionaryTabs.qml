@@ -18,9 +18,26 @@ Item {
     readonly property bool _loading: lookup !== null && lookup.isLoading
     readonly property string _error: lookup !== null && lookup.errorMessage ? lookup.errorMessage : ""
     readonly property var _entries: lookup !== null && lookup.hasEntries ? lookup.entries : []
+    readonly property var _suggestions: lookup !== null ? lookup.suggestions : []
     readonly property string state_: _loading ? "loading" : (_error !== "" ? "error"
                                      : (_entries.length === 0 ? "empty" : "entries"))
     property alias currentIndex: swipe.currentIndex
+    // The phone screen shows the dictionary manager over the whole window, the dialog as a dialog.
+    property bool phoneLayout: false
+    // The dictionary manager once it has been opened; null before.
+    readonly property var manager: managerMaker.object
+
+    // A link in a meaning: a cross-reference looks its word up here; an http(s) address opens in the
+    // system's browser; nothing else is ever opened.
+    function openLink(link) {
+        if (!lookup)
+            return;
+        const text = String(link);
+        if (text.toLowerCase().indexOf("bword://") === 0)
+            lookup.lookUp(decodeURIComponent(text.substring(8)));
+        else if (/^https?:\/\//i.test(text))
+            Qt.openUrlExternally(text);
+    }
 
     // Copies entry `index` and shows the short message at the bottom of the window.
     function copyEntry(index) {
@@ -31,6 +48,55 @@ Item {
             w.showToast("Copied to clipboard!", 4000);
         else
             localToast.show("Copied to clipboard!");
+    }
+
+    // Any word typed here is looked up in this view; "Dictionaries" opens the manager.
+    RowLayout {
+        id: lookupRow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 8
+        TextField {
+            id: lookupField
+            objectName: "lookupField"
+            Layout.fillWidth: true
+            placeholderText: "Look up a word (any script or scheme)"
+            selectByMouse: true
+            inputMethodHints: Qt.ImhNoPredictiveText
+            onAccepted: {
+                if (tabs.lookup && text.trim() !== "")
+                    tabs.lookup.lookUp(text);
+            }
+        }
+        Button {
+            objectName: "lookupButton"
+            text: "Look up"
+            flat: true
+            enabled: lookupField.text.trim() !== ""
+            onClicked: lookupField.accepted()
+        }
+        Button {
+            objectName: "dictionariesButton"
+            text: "Dictionaries"
+            flat: true
+            onClicked: tabs.openManager()
+        }
+    }
+
+    MadeOnFirstUse {
+        id: managerMaker
+        source: Qt.resolvedUrl("DictionaryManager.qml")
+        host: tabs
+    }
+    function openManager() {
+        const manager = managerMaker.get();
+        if (!manager)
+            return;
+        manager.fullScreen = tabs.phoneLayout;
+        manager.open();
     }
 
     BusyIndicator {
@@ -52,15 +118,44 @@ Item {
         horizontalAlignment: Text.AlignHCenter
     }
 
-    Label {
-        objectName: "dictionaryEmpty"
+    Column {
         anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
+        spacing: 12
         visible: tabs.state_ === "empty"
-        text: "No dictionary entries found."
+        Label {
+            objectName: "dictionaryEmpty"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: tabs.state_ === "empty"
+            text: "No dictionary entries found."
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: tabs._suggestions.length > 0
+            text: "Did you mean"
+            opacity: 0.7
+        }
+        Flow {
+            objectName: "suggestions"
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: tabs._suggestions
+                Button {
+                    required property string modelData
+                    required property int index
+                    objectName: "suggestion" + index
+                    text: Transliterator.display(modelData, UIStateProvider.script)
+                    flat: true
+                    onClicked: tabs.lookup.lookUp(modelData)
+                }
+            }
+        }
     }
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.topMargin: lookupRow.height + 4
         spacing: 0
         visible: tabs.state_ === "entries"
 
@@ -68,6 +163,8 @@ Item {
             id: barBackground
             Layout.fillWidth: true
             implicitHeight: bar.implicitHeight + 8
+            // The tabs stay inside the view; those that do not fit are reached by scrolling.
+            clip: true
             readonly property color primary: Material.primary
             gradient: Gradient {
                 orientation: Gradient.Horizontal
@@ -86,6 +183,54 @@ Item {
                 currentIndex: swipe.currentIndex
                 background: Item {}
                 Material.accent: "transparent"
+                // A tab is at most this wide; a longer name is cut, and shown whole in a tool tip.
+                readonly property real tabWidthLimit: Math.max(120, width * 0.6)
+                // The labels: the dictionary's name, numbered when one dictionary gives more than
+                // one entry ("Name 1", "Name 2"), so that the tabs can be told apart.
+                readonly property var labels: {
+                    const names = tabs._entries.map(entry => entry.dict || "");
+                    const counts = {};
+                    for (const name of names)
+                        counts[name] = (counts[name] || 0) + 1;
+                    const seen = {};
+                    return names.map(name => {
+                        if (counts[name] < 2)
+                            return name;
+                        seen[name] = (seen[name] || 0) + 1;
+                        return (name + " " + seen[name]).trim();
+                    });
+                }
+                // The chosen tab is scrolled into view.
+                function _showCurrent() {
+                    const view = bar.contentItem;
+                    const tab = bar.itemAt(bar.currentIndex);
+                    if (!view || !tab || view.contentWidth <= view.width)
+                        return;
+                    let x = view.contentX;
+                    if (tab.x < x)
+                        x = tab.x;
+                    else if (tab.x + tab.width > x + view.width)
+                        x = tab.x + tab.width - view.width;
+                    view.contentX = Math.max(view.originX, Math.min(x, view.originX + view.contentWidth - view.width));
+                }
+                onCurrentIndexChanged: Qt.callLater(bar._showCurrent)
+                onWidthChanged: Qt.callLater(bar._showCurrent)
+                // The chosen tab's label is bold, so the tabs' widths change after the choice.
+                Connections {
+                    target: bar.contentItem
+                    function onContentWidthChanged() { Qt.callLater(bar._showCurrent) }
+                }
+                // The bar scrolls the chosen tab into view itself (the style's highlight range
+                // leaves a tab at the end out of view).
+                Component.onCompleted: {
+                    const view = bar.contentItem;
+                    if (view && view.highlightRangeMode !== undefined)
+                        view.highlightRangeMode = ListView.NoHighlightRange;
+                }
+
+                SidewaysWheel {
+                    flickable: bar.contentItem as Flickable
+                }
 
                 Repeater {
                     model: tabs._entries
@@ -101,10 +246,14 @@ Item {
                         required property var modelData
                         required property int index
                         objectName: "dictionaryTab" + index
-                        text: modelData.dict
-                        width: implicitWidth
+                        text: bar.labels[index] ?? ""
+                        width: Math.min(implicitWidth, bar.tabWidthLimit)
                         padding: 12
+                        ToolTip.visible: (hovered || pressed) && tabLabel.truncated
+                        ToolTip.text: text
+                        ToolTip.delay: 500
                         contentItem: Label {
+                            id: tabLabel
                             objectName: "tabLabel"
                             text: tabButton.text
                             textFormat: Text.PlainText
@@ -113,6 +262,8 @@ Item {
                             font.bold: tabButton.checked
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
                         }
                         background: Rectangle {
                             anchors.fill: parent
@@ -136,81 +287,15 @@ Item {
 
             Repeater {
                 model: tabs._entries
-                ScrollView {
-                    id: page
+                // One page per entry (its own file: Qt 6.4 cannot make a list's header and footer
+                // inside a bound component).
+                MeaningPage {
                     required property var modelData
                     required property int index
-                    clip: true
-                    contentWidth: availableWidth
-                    // A page longer than the view shows its scroll bar from the start.
-                    ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-
-                    ColumnLayout {
-                        width: page.availableWidth
-                        spacing: 0
-
-                        TextEdit {
-                            objectName: "entryWord"
-                            Layout.fillWidth: true
-                            Layout.margins: 16
-                            Layout.bottomMargin: 0
-                            text: Transliterator.display(page.modelData.decodedWord, UIStateProvider.script)
-                            textFormat: TextEdit.PlainText
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
-                            horizontalAlignment: TextEdit.AlignHCenter
-                            font.pixelSize: 28
-                            color: Material.foreground
-                        }
-                        Item { implicitHeight: 20 }
-                        TextEdit {
-                            objectName: "entryMeaning"
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 16
-                            Layout.rightMargin: 16
-                            readonly property string plain: Transliterator.display(page.modelData.formattedMeaning, UIStateProvider.script)
-                            // Rich text only to get a line height of 1.5; the meaning is escaped.
-                            text: "<div style=\"line-height:150%; white-space:pre-wrap\">"
-                                  + plain.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-                                         .replace(/\n/g, "<br>")
-                                  + "</div>"
-                            textFormat: TextEdit.RichText
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
-                            font.pixelSize: 16
-                            color: Material.foreground
-                        }
-                        Item { implicitHeight: 12 }
-                        Button {
-                            FocusRing {}
-                            id: copyButton
-                            objectName: "copyButton" + page.index
-                            Layout.alignment: Qt.AlignRight
-                            Layout.rightMargin: 16
-                            Layout.bottomMargin: 16
-                            text: "Copy"
-                            highlighted: true
-                            contentItem: Row {
-                                spacing: 8
-                                IconGlyph {
-                                    kind: "copy"
-                                    width: 18
-                                    height: 18
-                                    color: Theme.textOnPrimary
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                                Label {
-                                    text: copyButton.text
-                                    color: Theme.textOnPrimary
-                                    font: copyButton.font
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                            }
-                            onClicked: tabs.copyEntry(page.index)
-                        }
-                    }
+                    entry: modelData
+                    entryIndex: index
+                    onLinkClicked: link => tabs.openLink(link)
+                    onCopyClicked: tabs.copyEntry(index)
                 }
             }
         }

@@ -25,7 +25,7 @@ AppBarButton {
     function openMenu() {
         const made = maker.get();
         if (made)
-            made.popup(button, 0, button.height);
+            made.openUnder(button);
         return made;
     }
 

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import Quilloras
 import Quilloras.Core
 
@@ -12,6 +13,9 @@ import Quilloras.Core
 Menu {
     id: displayMenu
     objectName: "displayMenu"
+    // The script menu opens over this one, not beside it: beside it the toolkit would place it
+    // without allowing for the text size, past the window's edge.
+    cascade: false
     Material.background: Theme.card // a raised panel in either theme
     // A plain panel with an edge: it shows on every renderer and against either surface.
     background: Rectangle {
@@ -22,10 +26,33 @@ Menu {
         border.color: Theme.outlineStrong
     }
 
-    component ThemeItem: MenuItem {
+    // Opens under `item`, kept inside the window. The overlay the menu stands in is drawn at the
+    // text size, which the toolkit's own placement does not allow for, so the place is worked out
+    // here in the overlay's units.
+    function openUnder(item) {
+        const overlay = Overlay.overlay;
+        const below = item.mapToItem(overlay, 0, item.height);
+        popup(overlay, Math.max(0, Math.min(below.x, overlay.width - width)),
+              Math.max(0, Math.min(below.y, overlay.height - height)));
+    }
+
+    // One choice of several, drawn as a radio button: the theme, the script.
+    component ChoiceItem: MenuItem {
+        id: choice
+        checkable: true
+        indicator: RadioIndicator {
+            x: choice.leftPadding
+            y: choice.topPadding + (choice.availableHeight - height) / 2
+            control: choice
+        }
+    }
+    ButtonGroup { id: themeGroup }
+    ButtonGroup { id: scriptGroup }
+
+    component ThemeItem: ChoiceItem {
         required property string key
         objectName: "theme_" + key
-        checkable: true
+        ButtonGroup.group: themeGroup
         checked: UIStateProvider.theme === key
         onTriggered: UIStateProvider.theme = key
     }
@@ -48,11 +75,11 @@ Menu {
         title: "Script"
         Instantiator {
             model: Transliterator.schemes
-            delegate: MenuItem {
+            delegate: ChoiceItem {
                 required property var modelData
                 objectName: "script_" + modelData.key
+                ButtonGroup.group: scriptGroup
                 text: modelData.label
-                checkable: true
                 checked: UIStateProvider.script === modelData.key
                 onTriggered: UIStateProvider.script = modelData.key
             }

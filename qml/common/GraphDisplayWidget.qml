@@ -88,7 +88,8 @@ Item {
         objectName: "noRelations"
         anchors.centerIn: parent
         visible: !graphArea.hasGraph
-        text: "No relations to draw for this verse"
+        text: GraphProvider.wordCount === 0 && AnalysisProvider.hasAnalysis && AnalysisProvider.analysis.length === 0
+              ? "This verse has no analysis" : "No relations to draw for this verse"
     }
 
     // Painted under the scrolling surface, over the visible part only.
@@ -165,7 +166,8 @@ Item {
         anchors.margins: 4
         visible: graphArea.hasGraph
         contentItem: IconGlyph { kind: "download"; color: Theme.iconMuted }
-        ToolTip.visible: hovered
+        // Not over the dialog the button opens.
+        ToolTip.visible: hovered && !saveDialog.visible && !replaceDialog.visible
         ToolTip.text: "Save graph as SVG"
         onClicked: graphArea.openSaveDialog()
     }
@@ -175,6 +177,9 @@ Item {
         duration: 4000
     }
 
+    // The file dialog is drawn by the window, not by this view: it closes when the view goes (a
+    // layout change, a page closed), so that none is left whose Save does nothing.
+    Component.onDestruction: saveDialog.close()
     FileDialog {
         id: saveDialog
         title: "Save graph as SVG"
@@ -185,6 +190,7 @@ Item {
         currentFolder: graphExporter.saveFolder()
         onAccepted: graphArea.saveChosen(selectedFile, currentFolder)
     }
+    DialogDim { shown: saveDialog.visible }
     Dialog {
         id: replaceDialog
         objectName: "graphReplaceDialog"

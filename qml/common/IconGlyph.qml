@@ -3,7 +3,7 @@ import Quilloras
 
 // A small line icon drawn on a canvas (the style ships no icon set).
 // kind: "chevronLeft", "chevronRight", "expandMore", "expandLess", "book", "library",
-// "openBook", "eye", "eyeOff", "download", "copy", "search", "close", "display" (a half-filled circle).
+// "openBook", "eye", "eyeOff", "download", "copy", "search", "close", "display" (a half-filled circle), "more" (three dots).
 Canvas {
     id: glyph
 
@@ -90,6 +90,13 @@ Canvas {
             ctx.moveTo(12, 4);
             ctx.arc(12, 12, 8, -Math.PI / 2, Math.PI / 2);
             ctx.closePath();
+            ctx.fill();
+            break;
+        case "more":
+            for (const y of [5, 12, 19]) {
+                ctx.moveTo(14, y);
+                ctx.arc(12, y, 2, 0, 2 * Math.PI);
+            }
             ctx.fill();
             break;
         case "close":

@@ -81,7 +81,13 @@ Item {
         return brace < 0 ? context : context.substring(0, brace);
     }
 
+    // The dictionary dialog open on the desktop layout; it closes when the layout becomes the phone's.
     property Component _dictionaryDialog: null
+    property var _openDialog: null
+    onIsDesktopChanged: {
+        if (!isDesktop && _openDialog)
+            _openDialog.close();
+    }
     function openDictionary() {
         const word = lookupWord();
         if (word === "")
@@ -94,6 +100,8 @@ Item {
             _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("../desktop/DictionaryDialog.qml"));
         const host = keys.Window.window ? keys.Window.window.contentItem : keys;
         const dialog = _dictionaryDialog.createObject(host, { word: word });
+        _openDialog = dialog;
+        dialog.closed.connect(() => { if (keys._openDialog === dialog) keys._openDialog = null; });
         dialog.open();
         return dialog;
     }

@@ -18,26 +18,36 @@ ColumnLayout {
     visible: summary !== ""
     spacing: 2
 
-    RowLayout {
-        Layout.fillWidth: true
-        spacing: 4
+    // One text line: the name, then a small link that shows or hides the scansion (no taller than the text).
+    Row {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: metre.width
+        spacing: 8
         Label {
             objectName: "metreName"
-            Layout.fillWidth: true
+            width: Math.min(implicitWidth, metre.width - scansionToggle.width - 8)
             text: "Metre: " + metre.summary
             textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            elide: Text.ElideRight
             color: Theme.textMuted
             font.pixelSize: 13
+            ToolTip.visible: metreNameHover.hovered && truncated
+            ToolTip.text: text
+            HoverHandler { id: metreNameHover }
         }
-        ToolButton {
+        AbstractButton {
             FocusRing {}
+            id: scansionToggle
             objectName: "scansionToggle"
-            text: metre.showScansion ? "Hide scansion" : "Scansion"
-            font.capitalization: Font.MixedCase
-            font.pixelSize: 13
-            Layout.alignment: Qt.AlignVCenter
+            focusPolicy: Qt.StrongFocus
+            padding: 0
+            hoverEnabled: true
+            contentItem: Label {
+                text: metre.showScansion ? "Hide scansion" : "Scansion"
+                font.pixelSize: 13
+                font.underline: true
+                color: scansionToggle.hovered ? Theme.textStrong : Theme.textMuted
+            }
             onClicked: metre.showScansion = !metre.showScansion
         }
     }

@@ -7,8 +7,9 @@ import QtQuick.Layouts
 import Quilloras
 import Quilloras.Core
 
-// Search across the library: a field, the "forms of this stem" switch and the words found as one
-// types (after a short pause), each under its verse's place with its line and the word marked.
+// Search across the library: a field, the "forms of this stem" switch and the verses found as one
+// types (after a short pause), each under its place with its line, the word marked, and the words
+// found in it, all in the chosen script.
 // Choosing one emits chosen() with the verse's place; the layout opens it as its tree would.
 ColumnLayout {
     id: panel
@@ -80,6 +81,17 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         color: Theme.textVariant
     }
+    Label {
+        objectName: "searchMore"
+        visible: LibrarySearch.hasMore && !LibrarySearch.isLoading
+        Layout.fillWidth: true
+        Layout.margins: 4
+        text: "More verses match than are shown here. Type more of the word to narrow the search."
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.italic: true
+        color: Theme.textVariant
+    }
     ListView {
         id: list
         objectName: "searchResults"
@@ -108,6 +120,7 @@ ColumnLayout {
             required property string word
             required property string stem
             required property string meaning
+            required property var words
 
             width: ListView.view.width
             onClicked: panel.chosen(hit.book, hit.part, hit.section, hit.chapter, hit.slokano)
@@ -117,7 +130,7 @@ ColumnLayout {
                 Label {
                     objectName: "hitPlace"
                     Layout.fillWidth: true
-                    text: hit.place
+                    text: Transliterator.display(hit.place, UIStateProvider.script)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12
@@ -129,7 +142,7 @@ ColumnLayout {
                     Label {
                         objectName: "hitBefore"
                         width: Math.min(implicitWidth, parent.width)
-                        text: hit.lineBefore
+                        text: Transliterator.display(hit.lineBefore, UIStateProvider.script)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                     }
@@ -137,7 +150,7 @@ ColumnLayout {
                         objectName: "hitMatch"
                         visible: text !== ""
                         width: Math.min(implicitWidth, parent.width)
-                        text: hit.lineMatch
+                        text: Transliterator.display(hit.lineMatch, UIStateProvider.script)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.bold: true
@@ -147,7 +160,7 @@ ColumnLayout {
                     Label {
                         objectName: "hitAfter"
                         width: Math.min(implicitWidth, parent.width)
-                        text: hit.lineAfter
+                        text: Transliterator.display(hit.lineAfter, UIStateProvider.script)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                     }
@@ -155,9 +168,13 @@ ColumnLayout {
                 Label {
                     objectName: "hitWord"
                     Layout.fillWidth: true
-                    // The analysed word (or its stem when the analysis names no word) and its meaning.
-                    text: [hit.word !== "" ? hit.word : hit.stem, hit.meaning].filter(t => t !== "").join(" — ")
+                    // Every word found in the verse (its stem when the analysis names no word),
+                    // each with its meaning.
+                    text: (hit.words || []).map(w => [Transliterator.display(w.word, UIStateProvider.script), w.meaning]
+                                                     .filter(t => t !== "").join(" — ")).join(" · ")
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
                     elide: Text.ElideRight
                     font.pixelSize: 12
                     color: Theme.textVariant

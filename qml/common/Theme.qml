@@ -48,6 +48,7 @@ QtObject {
 
     // Marks.
     readonly property color selection: dark ? "#64B5F6" : "#1565C0" // the selected word
+    readonly property color selectionHeading: "#1565C0" // the selected word's heading, under white text (5.7:1)
     readonly property color selectionFill: dark ? "#3364B5F6" : "#221565C0"
     readonly property color accent: dark ? "#90CAF9" : "#2196f3" // the phone's panel border, chosen chip
     readonly property color navigationChosen: dark ? "#9FA8DA" : "#3f51b5"

@@ -70,15 +70,10 @@ Item {
         text: "No analysis found"
     }
 
-    Label {
-        objectName: "analysisFailed"
+    AnalysisFailedNotice {
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 32)
+        width: Math.min(560, parent.width - 32)
         visible: display.state_ === "failed"
-        text: "The analysis of this verse could not be loaded\nError: " + AnalysisProvider.analysisError
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
     }
 
     // Made at the first analysis shown and then kept: a new verse refills the same table and graph

@@ -15,7 +15,7 @@ SplitView {
     function _halve() {
         if (_userPlaced || height <= 0)
             return;
-        table.SplitView.preferredHeight = height / 2;
+        tableArea.SplitView.preferredHeight = height / 2;
     }
     onHeightChanged: _halve()
     onResizingChanged: if (resizing) _userPlaced = true
@@ -28,10 +28,27 @@ SplitView {
         }
     }
 
-    SATable {
-        id: table
-        objectName: "saTable"
+    Item {
+        id: tableArea
         clip: true
+        SATable {
+            id: table
+            objectName: "saTable"
+            anchors.fill: parent
+            clip: true
+        }
+        // A verse without an analysis: its lines and words, each word opening the dictionary.
+        VerseWords {
+            anchors.fill: parent
+            visible: AnalysisProvider.hasAnalysis && AnalysisProvider.analysis.length === 0
+            showLines: true
+            Rectangle {
+                anchors.fill: parent
+                z: -1
+                color: Theme.surface
+            }
+            onWordChosen: word => table.openDictionary(word)
+        }
     }
     GraphDisplayWidget {
         objectName: "graphDisplay"

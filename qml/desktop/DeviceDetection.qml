@@ -2,12 +2,13 @@ import QtQuick
 import Quilloras
 import Quilloras.Core
 
-// The root page: the desktop workspace in a window wider than 800, else the mobile screens.
+// The root page: the desktop workspace when the pages get more than 800 (the window's width at
+// the text size), else the mobile screens.
 Item {
     id: detection
 
-    readonly property var _windowWidth: Window.window ? Window.window.width : NaN
-    readonly property bool isDesktop: ScreenTypeHelper.isDesktop(_windowWidth)
+    readonly property real _windowWidth: Window.window ? Window.window.width : NaN
+    readonly property bool isDesktop: ScreenTypeHelper.isDesktopAt(_windowWidth, UIStateProvider.textScale)
 
     // Whether this page has shown the desktop workspace (the window was wide, then narrowed).
     property bool _workspaceShown: false

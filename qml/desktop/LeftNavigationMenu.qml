@@ -15,7 +15,8 @@ Pane {
     // isLeftCollapsed is written without an announcement, so the panel keeps its own copy and
     // refreshes it after every announcement of the UI state and after its own writes.
     property bool collapsed: false
-    readonly property real windowWidth: Window.window ? Window.window.width : 1280
+    // The window's width in the pages' units (the pages are drawn at the text size).
+    readonly property real windowWidth: Window.window ? Window.window.width / UIStateProvider.textScale : 1280
     readonly property alias treeModel: tree
 
     function refresh() { collapsed = UIStateProvider.isLeftCollapsed; }
@@ -65,7 +66,12 @@ Pane {
         function onChanged() { panel.refresh() }
     }
 
-    BookTreeModel { id: tree }
+    // The entries unfolded here are those the phone's book list had unfolded, and the other way.
+    BookTreeModel {
+        id: tree
+        Component.onCompleted: unfoldedKeys = PlaceKeeper.unfoldedKeys
+        onUnfoldedKeysChanged: PlaceKeeper.unfoldedKeys = unfoldedKeys
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -88,6 +94,11 @@ Pane {
                     font.pixelSize: 16
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                }
+                AddTexts {
+                    id: addTexts
+                    visible: !panel.collapsed
+                    compact: panel.width < 200
                 }
                 AppBarButton {
                     objectName: "leftCollapse"
@@ -140,6 +151,7 @@ Pane {
                     required property bool flat
                     required property bool expanded
                     required property string chapter
+                    required property bool userBook
                     readonly property bool isChapter: kind === "chapter"
                     readonly property bool isGroup: kind === "book" || kind === "part" || kind === "section"
                     readonly property int indent: 12 + depth * 16
@@ -168,6 +180,22 @@ Pane {
                                 text: Transliterator.display(entry.title, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
+                            }
+                            // A book of the user's own library: marked, and removable.
+                            Label {
+                                objectName: "userBookMark"
+                                visible: entry.kind === "book" && entry.userBook
+                                text: "Yours"
+                                font.pixelSize: 11
+                                color: Theme.textMuted
+                            }
+                            AppBarButton {
+                                objectName: "removeUserBook"
+                                visible: entry.kind === "book" && entry.userBook
+                                foreground: Theme.icon
+                                Accessible.name: "Remove from your library"
+                                contentItem: IconGlyph { kind: "close" }
+                                onClicked: addTexts.removeBook(entry.title)
                             }
                             IconGlyph { kind: entry.expanded ? "expandLess" : "expandMore" }
                         }

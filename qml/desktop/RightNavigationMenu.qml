@@ -14,7 +14,8 @@ Pane {
 
     property bool collapsePending: false
     readonly property bool collapsed: UIStateProvider.isRightCollapsed
-    readonly property real windowWidth: Window.window ? Window.window.width : 1280
+    // The window's width in the pages' units (the pages are drawn at the text size).
+    readonly property real windowWidth: Window.window ? Window.window.width / UIStateProvider.textScale : 1280
 
     function chooseVerse(slokano) {
         CurrentLocation.currentSlokaNo = slokano;
@@ -130,6 +131,7 @@ Pane {
                 model: verses
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                KeptListPlace { list: verseList }
 
                 delegate: Pane {
                     id: verseCard

@@ -32,13 +32,13 @@ ColumnLayout {
         if (!ShlokaProvider.isLoading && !AnalysisProvider.isLoading)
             createXLSXFileName();
     }
-    // The dialog's component is made at the first lookup, not with the table.
+    // The dialog's component is made at the first lookup, not with the table. The dialog belongs to
+    // the table: it is shown over the window, and goes when the table goes (a layout change).
     property Component _dictionaryDialog: null
     function openDictionary(word) {
-        const host = saTable.Window.window ? saTable.Window.window.contentItem : saTable;
         if (!_dictionaryDialog)
             _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("DictionaryDialog.qml"));
-        const dialog = _dictionaryDialog.createObject(host, { word: word });
+        const dialog = _dictionaryDialog.createObject(saTable, { word: word });
         dialog.open();
         return dialog;
     }
@@ -66,14 +66,22 @@ ColumnLayout {
     function exportTo(fileUrl, folder) {
         if (tableExporter.exportTo(fileUrl, folder === undefined ? "" : folder)) {
             exportMessage = "Saved to " + tableExporter.savedPath;
-            exportToast.show(exportMessage);
+            _showMessage(exportMessage);
             return true;
         }
         if (tableExporter.errorText !== "") {
             exportMessage = "The table could not be saved: " + tableExporter.errorText;
-            exportToast.show(exportMessage);
+            _showMessage(exportMessage);
         }
         return false;
+    }
+    // At the bottom of the window, under the graph, not over the table's rows.
+    function _showMessage(text) {
+        const w = saTable.Window.window;
+        if (w && typeof w.showToast === "function")
+            w.showToast(text, 4000);
+        else
+            exportToast.show(text);
     }
 
     // A new verse refills the cells the grid has, and the grid asks for their widths again.
@@ -86,6 +94,9 @@ ColumnLayout {
     }
     readonly property alias saveDialog: saveDialog
     readonly property alias replaceDialog: replaceDialog
+    // The file dialog is drawn by the window, not by the table: it closes when the table goes (a
+    // layout change), so that none is left whose Save does nothing.
+    Component.onDestruction: saveDialog.close()
     FileDialog {
         id: saveDialog
         title: "Download table as Excel"
@@ -97,6 +108,7 @@ ColumnLayout {
         currentFolder: tableExporter.saveFolder()
         onAccepted: saTable.saveChosen(selectedFile, currentFolder)
     }
+    DialogDim { shown: saveDialog.visible }
     // A file that exists already is replaced only when the user says so.
     Dialog {
         id: replaceDialog
@@ -108,7 +120,7 @@ ColumnLayout {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        width: 480
+        width: Math.min(480, parent ? parent.width - 32 : 480)
         title: "Replace the file?"
         Label {
             objectName: "replaceText"
@@ -154,6 +166,32 @@ ColumnLayout {
                 grid.positionViewAtColumn(GraphProvider.selectedWord + 1, TableView.Contain);
         }
     }
+    // New texts (a verse, a script, a text size): the grid reads the new widths, and shows the first
+    // words with the row labels.
+    property bool _toStart: false
+    function _relayout() {
+        grid.forceLayout();
+        if (_toStart) {
+            _toStart = false;
+            grid.contentX = 0;
+        }
+    }
+    Connections {
+        target: tableSource
+        function onRebuilt() { Qt.callLater(saTable._relayout) }
+    }
+    Connections {
+        target: AnalysisProvider
+        function onAnalysisChanged() { saTable._toStart = true }
+    }
+    Connections {
+        target: UIStateProvider
+        function onScriptChanged() { saTable._toStart = true }
+        function onTextScaleChanged() {
+            saTable._toStart = true;
+            Qt.callLater(saTable._relayout);
+        }
+    }
     Component.onCompleted: {
         tableSource.follow(AnalysisProvider, UIStateProvider);
         _refreshFileName();
@@ -186,7 +224,7 @@ ColumnLayout {
                 id: header
                 objectName: "tableHeader"
                 anchors.left: parent.left
-                anchors.right: parent.right
+                anchors.right: grid.right
                 anchors.top: parent.top
                 syncView: grid
                 clip: true
@@ -197,7 +235,7 @@ ColumnLayout {
                     required property string display // the word's heading
                     implicitHeight: saTable.headingHeight
                     implicitWidth: tableSource.columnWidth(column)
-                    color: column > 0 && column - 1 === GraphProvider.selectedWord ? Theme.selection : Theme.headerCell
+                    color: column > 0 && column - 1 === GraphProvider.selectedWord ? Theme.selectionHeading : Theme.headerCell
                     TapHandler { onTapped: if (headCell.column > 0) GraphProvider.selectedWord = headCell.column - 1 }
                     border.width: 0
                     Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.headerLine }
@@ -215,7 +253,8 @@ ColumnLayout {
                             visible: headCell.column === 0
                             Layout.preferredWidth: 40
                             contentItem: IconGlyph { kind: "download"; color: Theme.textOnAppBar }
-                            ToolTip.visible: hovered
+                            // Not over the dialog the button opens.
+                            ToolTip.visible: hovered && !saveDialog.visible && !replaceDialog.visible
                             ToolTip.text: "Download table as Excel"
                             onClicked: saTable.openSaveDialog()
                         }
@@ -250,7 +289,8 @@ ColumnLayout {
                 id: grid
                 objectName: "analysisGrid"
                 anchors.left: parent.left
-                anchors.right: parent.right
+                // The vertical scroll bar stands beside the last column, not over it.
+                anchors.right: verticalBar.visible ? verticalBar.left : parent.right
                 anchors.top: header.bottom
                 // The horizontal scroll bar sits below the last row, not over it.
                 anchors.bottom: horizontalBar.visible ? horizontalBar.top : parent.bottom
@@ -274,7 +314,16 @@ ColumnLayout {
                     policy: ScrollBar.AsNeeded
                     visible: grid.contentWidth > grid.width
                 }
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: ScrollBar {
+                    id: verticalBar
+                    objectName: "verticalBar"
+                    parent: grid.parent
+                    anchors.top: grid.top
+                    anchors.right: parent.right
+                    anchors.bottom: grid.bottom
+                    policy: ScrollBar.AsNeeded
+                    visible: grid.contentHeight > grid.height
+                }
 
                 delegate: Rectangle {
                     id: cell
@@ -342,10 +391,12 @@ ColumnLayout {
                                 objectName: "linkHeadText"
                                 text: cell.linkHead
                                 textFormat: Text.PlainText
-                                font.underline: true
                                 color: headLink.hovered ? Theme.linkHovered : Theme.link
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter
+                                // Underlined below the whole line, so that the marks under the
+                                // letters (the dots of IAST, the vowel signs of Devanagari) stay clear.
+                                LinkUnderline { label: headText }
                             }
                             onClicked: saTable.openDictionary(cell.lookupWord)
                         }

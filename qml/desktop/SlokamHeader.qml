@@ -99,7 +99,8 @@ Pane {
                 ToolButton {
                     FocusRing {}
                     objectName: "copyReference"
-                    visible: header.titleLines.length > 0
+                    // Also for a verse without lines: the reference alone is copied.
+                    visible: UIStateProvider.hasSelectedSlokaNo && !header._loading
                     text: "Copy reference"
                     font.capitalization: Font.MixedCase
                     Layout.alignment: Qt.AlignVCenter
@@ -156,6 +157,9 @@ Pane {
                 Row {
                     id: switches
                     spacing: 8
+                    SidewaysWheel {
+                        flickable: strip.contentItem as Flickable
+                    }
                     Repeater {
                         // One switch per key, in the holder's order; a toggle updates only its own
                         // switch (the strip and its scroll position stay).

@@ -25,6 +25,16 @@ Page {
         return list;
     }
 
+    // The app bar's link buttons; enabled, and they do nothing.
+    readonly property var linkNames: ["Home", "Downloads", "About", "Contact Us"]
+    // The links' menu, for a bar too narrow for them, made when first opened.
+    MadeOnFirstUse {
+        id: linksMenu
+        source: Qt.resolvedUrl("AppBarLinksMenu.qml")
+        host: workspace
+        initialProperties: ({ names: workspace.linkNames })
+    }
+
     // The search panel, made the first time search is opened (a start does not make it), then kept.
     MadeOnFirstUse {
         id: search
@@ -73,15 +83,37 @@ Page {
                 background: Rectangle { color: Theme.appBar }
 
                 Item {
+                    id: barArea
                     anchors.fill: parent
                     implicitHeight: buttons.implicitHeight
 
+                    // What gives way when the bar is narrow, in this order: the four link buttons
+                    // move into a "More" menu, then the captions are cut; the title keeps its whole
+                    // text while anything else can give room, and never runs under a button.
+                    readonly property real gap: 12
+                    readonly property real _iconsWidth: displayButton.width + searchButton.width
+                    readonly property real _captionsWanted: Math.min(300, captionRow.implicitWidth)
+                    // The links stay in the bar while the title can stand in its middle, whole,
+                    // beside the whole captions.
+                    // (Judged on the bar's width once the book panel's width animation has ended,
+                    // so that the buttons do not jump while it runs.)
+                    readonly property real _settledWidth: workspace.width
+                                                          - (leftMenu.collapsed ? 72 : 0.2 * leftMenu.windowWidth)
+                    readonly property bool linksShown: _settledWidth - _iconsWidth - linkRow.implicitWidth - gap
+                                                       >= (_settledWidth + appTitle.implicitWidth) / 2
+                                                       && (_settledWidth - appTitle.implicitWidth) / 2 >= _captionsWanted + gap
+                    // The left end of the buttons at the right.
+                    readonly property real buttonsLeft: width - _iconsWidth - (linksShown ? linkRow.implicitWidth : moreButton.width)
+                    readonly property real captionsWidth: Math.max(0, Math.min(_captionsWanted,
+                                                                             buttonsLeft - appTitle.implicitWidth - 2 * gap))
+
                     // The captions at the left, cut with an ellipsis when they do not fit in 300.
                     RowLayout {
+                        id: captionRow
                         objectName: "captions"
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 300
+                        width: barArea.captionsWidth
                         spacing: 0
                         Repeater {
                             model: workspace.captions
@@ -90,9 +122,11 @@ Page {
                                 objectName: "caption"
                                 Layout.leftMargin: 12
                                 Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
+                                // The measured width is fractional and the layout places whole
+                                // pixels: ask for the next whole pixel up, so no caption with room is cut.
+                                Layout.maximumWidth: Math.ceil(implicitWidth)
                                 // Short captions keep their text; long ones give up the room.
-                                Layout.minimumWidth: Math.min(implicitWidth, 48)
+                                Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 48)
                                 text: Transliterator.display(modelData, UIStateProvider.script)
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
@@ -101,26 +135,34 @@ Page {
                         }
                         Item { Layout.fillWidth: true }
                     }
-                    // The title in the middle of the whole bar.
+                    // The title in the middle of the whole bar when it fits there; otherwise as
+                    // near the middle as the captions and the buttons leave room for.
                     Label {
+                        id: appTitle
                         objectName: "appTitle"
-                        anchors.centerIn: parent
-                        width: Math.min(implicitWidth, parent.width)
+                        anchors.verticalCenter: parent.verticalCenter
+                        readonly property real _left: barArea.captionsWidth + barArea.gap
+                        readonly property real _right: barArea.buttonsLeft - barArea.gap
+                        width: Math.max(0, Math.min(implicitWidth, _right - _left))
+                        x: Math.max(_left, Math.min((barArea.width - width) / 2, _right - width))
                         text: "Quillora"
                         font.bold: true
                         font.pixelSize: 20
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
                     Row {
                         id: buttons
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         DisplayMenu {
+                            id: displayButton
                             anchors.verticalCenter: parent.verticalCenter
                             iconColor: Theme.textOnAppBar
                         }
                         AppBarButton {
+                            id: searchButton
                             objectName: "searchButton"
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.name: "Search"
@@ -130,15 +172,37 @@ Page {
                             }
                             onClicked: workspace.openSearch()
                         }
-                        Repeater {
-                            model: ["Home", "Downloads", "About", "Contact Us"]
-                            AppBarButton {
-                                required property string modelData
-                                objectName: "appBarButton_" + modelData
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: modelData
-                                font.pixelSize: 14
-                                // Enabled, and does nothing.
+                        Row {
+                            id: linkRow
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: barArea.linksShown
+                            Repeater {
+                                model: workspace.linkNames
+                                AppBarButton {
+                                    required property string modelData
+                                    objectName: "appBarButton_" + modelData
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: modelData
+                                    font.pixelSize: 14
+                                    // Enabled, and does nothing.
+                                }
+                            }
+                        }
+                        // The four links, in a menu, when the bar has no room for them.
+                        AppBarButton {
+                            id: moreButton
+                            objectName: "appBarMore"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !barArea.linksShown
+                            Accessible.name: "More"
+                            contentItem: IconGlyph {
+                                kind: "more"
+                                color: Theme.textOnAppBar
+                            }
+                            onClicked: {
+                                const menu = linksMenu.get();
+                                if (menu)
+                                    menu.openUnder(moreButton);
                             }
                         }
                     }

@@ -11,7 +11,9 @@ Page {
     id: screen
     objectName: "analysisScreen"
 
-    property int selectedTabIndex: 0
+    // The page last shown (kept across a change of layout).
+    property int selectedTabIndex: PlaceKeeper.analysisPage
+    onSelectedTabIndexChanged: PlaceKeeper.analysisPage = selectedTabIndex
     readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
     // The held analysis belongs to the verse chosen now (same book, part, section, chapter, verse);
     // another verse's analysis is never shown as this one's.
@@ -76,26 +78,58 @@ Page {
         spacing: 0
 
         Item {
-            Layout.preferredHeight: 20
+            Layout.preferredHeight: verseTile.unfolded ? 20 : 4
         }
-        Repeater {
-            model: screen._verseLines
-            delegate: Label {
-                required property var modelData
-                objectName: "verseLine"
-                Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                text: Transliterator.display(modelData, UIStateProvider.script)
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                color: Theme.textStrong
-                font.pixelSize: 16
-                font.weight: Font.Medium
+        // The verse: its lines and "Copy reference". On a short screen it starts folded to its
+        // first line, so that the word's analysis gets the room; a tap unfolds it.
+        ItemDelegate {
+            id: verseTile
+            objectName: "verseTile"
+            Layout.fillWidth: true
+            property bool unfolded: screen.height >= 700
+            topPadding: 4
+            bottomPadding: 4
+            leftPadding: 12
+            rightPadding: 4
+            visible: screen._verseLines.length > 0
+            Accessible.name: unfolded ? "Fold the verse" : "Unfold the verse"
+            onClicked: unfolded = !unfolded
+            contentItem: RowLayout {
+                spacing: 4
+                Column {
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: screen._verseLines
+                        delegate: Label {
+                            required property var modelData
+                            required property int index
+                            objectName: "verseLine"
+                            visible: verseTile.unfolded || index === 0
+                            width: parent.width
+                            text: Transliterator.display(modelData, UIStateProvider.script)
+                                  + (!verseTile.unfolded && screen._verseLines.length > 1 ? " …" : "")
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: verseTile.unfolded ? Text.Wrap : Text.NoWrap
+                            elide: Text.ElideRight
+                            maximumLineCount: verseTile.unfolded ? 1000 : 1
+                            color: Theme.textStrong
+                            font.pixelSize: 16
+                            font.weight: Font.Medium
+                        }
+                    }
+                }
+                IconGlyph {
+                    objectName: "verseFold"
+                    Layout.alignment: Qt.AlignVCenter
+                    kind: verseTile.unfolded ? "expandLess" : "expandMore"
+                }
             }
         }
         MetreLine {
+            id: metreLine
+            // Folds with the verse.
+            visible: verseTile.unfolded && metreLine.summary !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
@@ -104,7 +138,8 @@ Page {
         ToolButton {
             FocusRing {}
             objectName: "copyReference"
-            visible: screen._verseLines.length > 0
+            // Also for a verse without lines: the reference alone is copied.
+            visible: UIStateProvider.hasSelectedSlokaNo && (verseTile.unfolded || screen._verseLines.length === 0)
             Layout.alignment: Qt.AlignHCenter
             text: "Copy reference"
             font.capitalization: Font.MixedCase
@@ -129,14 +164,18 @@ Page {
                 objectName: "analysisPages"
                 anchors.fill: parent
                 clip: true
-                currentIndex: 0
+                currentIndex: screen.selectedTabIndex
+                // A swipe that starts on the word chips moves the chips, not the pages.
+                interactive: !(viewerPage.item && viewerPage.item.stripHeld)
                 onCurrentIndexChanged: screen.selectedTabIndex = currentIndex
 
                 Loader {
+                    id: viewerPage
                     objectName: "viewerPage"
                     FocusRing { radius: 14 }
                     sourceComponent: screen._loading ? pageSpinner
-                                   : screen._heldIsChosen ? viewerComponent
+                                   : screen._heldIsChosen ? (AnalysisProvider.analysis.length === 0 ? verseWordsComponent
+                                                                                                    : viewerComponent)
                                    : screen._failed ? failedNotice : noAnalysis
                 }
                 Loader {
@@ -161,15 +200,10 @@ Page {
     Component {
         id: failedNotice
         Item {
-            Label {
-                objectName: "analysisFailed"
+            AnalysisFailedNotice {
                 anchors.centerIn: parent
                 width: parent.width - 32
-                text: "The analysis of this verse could not be loaded\nError: " + AnalysisProvider.analysisError
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                font.pixelSize: 16
+                pixelSize: 16
             }
         }
     }
@@ -187,6 +221,14 @@ Page {
     Component {
         id: viewerComponent
         WordAnalysisViewer {}
+    }
+    // A verse without an analysis: its words as chips, each opening the dictionary.
+    Component {
+        id: verseWordsComponent
+        VerseWords {
+            chips: true
+            onWordChosen: word => Router.push("/dictionary/" + encodeURIComponent(word))
+        }
     }
     Component {
         id: graphComponent

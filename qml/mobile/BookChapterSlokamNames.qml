@@ -34,7 +34,9 @@ RowLayout {
         id: caption
         required property string text
         readonly property alias truncated: label.truncated
-        implicitWidth: 10 + label.implicitWidth
+        // The text's measured width is fractional and the layout places whole pixels: the
+        // caption asks for the next whole pixel up, so that a caption with room is never cut.
+        implicitWidth: 10 + Math.ceil(label.implicitWidth)
         implicitHeight: label.implicitHeight
         Layout.fillWidth: true
         Layout.maximumWidth: implicitWidth

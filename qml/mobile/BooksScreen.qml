@@ -13,18 +13,20 @@ Page {
     id: screen
     objectName: "booksScreen"
 
-    // Expanded entries by path ("b0", "b0/p1", "b0/p1/s2"); kept while the screen lives.
-    property var _expanded: ({})
     readonly property bool _hasError: BookProvider.hasError
     readonly property bool _hasBooks: BookProvider.hasBooks
 
+    // Unfolded entries by their path of names, shared with the desktop's book panel, so that a
+    // change of layout keeps them.
     function _isExpanded(key) {
-        return _expanded[key] === true;
+        return PlaceKeeper.isUnfolded(key);
     }
     function _toggle(key) {
-        const next = Object.assign({}, _expanded);
-        next[key] = !next[key];
-        _expanded = next;
+        PlaceKeeper.toggle(key);
+    }
+    // The names of the entries up to `index` in `list` (read with `nameOf`).
+    function _namesUpTo(list, index, nameOf) {
+        return list.slice(0, index + 1).map(nameOf);
     }
 
     // A book whose only part is unnamed and holds one unnamed section shows its chapters directly.
@@ -160,9 +162,19 @@ Page {
         color: Theme.textVariant
     }
 
+    // The user's own library: texts are added here, below the books.
+    AddTexts {
+        id: addTexts
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+    }
+
     MobilePanel {
         anchors.fill: parent
         anchors.margins: 12
+        anchors.bottomMargin: addTexts.height + 16
 
         // The content area follows the book holder.
         Item {
@@ -214,10 +226,33 @@ Page {
                     id: bookEntry
                     required property var modelData
                     required property int index
-                    readonly property string key: "b" + index
+                    readonly property string key: PlaceKeeper.entryKey("", "book", screen._namesUpTo(
+                                                      BookProvider.books, index, b => b.book))
                     readonly property string form: (modelData.part1 || []).length === 0 ? "withoutParts"
                                                   : screen._isFlattened(modelData) ? "flattened" : "nested"
                     width: ListView.view.width
+
+                    // A book of the user's own library: marked, and removable.
+                    RowLayout {
+                        objectName: "userBookRow"
+                        visible: bookEntry.modelData.user === true
+                        width: bookEntry.width
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            text: "Yours: " + Transliterator.display(bookEntry.modelData.book, UIStateProvider.script)
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 12
+                            color: Theme.textVariant
+                        }
+                        Button {
+                            objectName: "removeUserBook"
+                            flat: true
+                            text: "Remove"
+                            onClicked: addTexts.removeBook(bookEntry.modelData.book)
+                        }
+                    }
 
                     ItemDelegate {
                         FocusRing {}
@@ -305,7 +340,8 @@ Page {
                                 id: partEntry
                                 required property var modelData
                                 required property int index
-                                readonly property string key: bookEntry.key + "/p" + index
+                                readonly property string key: PlaceKeeper.entryKey(bookEntry.key, "part", screen._namesUpTo(
+                                                                  bookEntry.modelData.part1, index, p => p.part || ""))
                                 readonly property var groups: modelData.part2 || []
                                 objectName: "partEntry"
                                 x: 16
@@ -325,7 +361,8 @@ Page {
                                         id: sectionEntry
                                         required property var modelData
                                         required property int index
-                                        readonly property string key: partEntry.key + "/s" + index
+                                        readonly property string key: PlaceKeeper.entryKey(partEntry.key, "section", screen._namesUpTo(
+                                                                          partEntry.groups, index, g => g.part || ""))
                                         readonly property var chapters: modelData.chapters || []
                                         objectName: "sectionEntry"
                                         x: 16

@@ -45,5 +45,6 @@ Page {
         objectName: "dictionaryTabs"
         anchors.fill: parent
         lookup: lookup
+        phoneLayout: true
     }
 }

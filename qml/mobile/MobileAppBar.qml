@@ -70,6 +70,7 @@ ToolBar {
                 onClicked: bar.leadingClicked()
             }
             Label {
+                id: titleLabel
                 objectName: "appBarTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: leadingButton.visible ? 4 : 16
@@ -81,16 +82,19 @@ ToolBar {
                 color: Theme.textPhone
             }
             Loader {
+                id: trailingLoader
                 active: bar.trailing !== null
                 visible: active
                 sourceComponent: bar.trailing
             }
             DisplayMenu {
+                id: displayButton
                 visible: bar.displayMenu
                 iconColor: Theme.textPhone
             }
             ToolButton {
                 FocusRing {}
+                id: trailingButton
                 objectName: bar.trailingName
                 visible: bar.trailingIcon !== ""
                 Layout.preferredWidth: 48
@@ -101,11 +105,25 @@ ToolBar {
                 }
                 onClicked: bar.trailingClicked()
             }
-            Label {
-                objectName: "appBarAction"
-                visible: bar.actionText !== ""
-                Layout.rightMargin: 8
+            TextMetrics {
+                id: actionMetrics
+                font: actionLabel.font
                 text: bar.actionText
+            }
+            Label {
+                id: actionLabel
+                objectName: "appBarAction"
+                // The screen's name gives way to the title: shown only when both fit whole. (It
+                // stays in the row, empty, so that the row's layout never loses it.)
+                readonly property real _room: column.width - Math.ceil(titleLabel.implicitWidth) - titleLabel.Layout.leftMargin
+                                              - (leadingButton.visible ? 48 + 4 : 0)
+                                              - (trailingLoader.visible ? trailingLoader.width + 4 : 0)
+                                              - (displayButton.visible ? displayButton.implicitWidth + 4 : 0)
+                                              - (trailingButton.visible ? 48 + 4 : 0) - 4 - 8
+                readonly property bool fits: _room >= Math.ceil(actionMetrics.advanceWidth)
+                visible: bar.actionText !== ""
+                Layout.rightMargin: fits ? 8 : 0
+                text: fits ? bar.actionText : ""
                 font.pixelSize: 20
                 font.bold: true
                 color: bar.actionColor

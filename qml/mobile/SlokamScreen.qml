@@ -95,6 +95,7 @@ Page {
                 // Kept while the analysis screen covers this one, so the place in the list stays.
                 model: ShlokaProvider.shlokas
                 ScrollBar.vertical: ScrollBar {}
+                KeptListPlace { list: slokaList }
 
                 delegate: MobileCard {
                     id: card

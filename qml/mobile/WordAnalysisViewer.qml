@@ -14,7 +14,13 @@ Item {
 
     // The word selected in the graph is the word shown here (the first one while none is).
     property int selectedWordIndex: Math.max(0, GraphProvider.selectedWord)
-    onSelectedWordIndexChanged: strip.positionViewAtIndex(selectedWordIndex, ListView.Contain)
+    // Another word starts its analysis at the top, with its "Word:" line.
+    onSelectedWordIndexChanged: {
+        strip.positionViewAtIndex(selectedWordIndex, ListView.Contain);
+        details.contentY = 0;
+    }
+    // A finger or the pointer is on the word chips (the pages around do not take the swipe).
+    readonly property bool stripHeld: stripPoint.active || strip.dragging
     // A new viewer starts at the first word, and the graph shows that word selected too.
     Component.onCompleted: Qt.callLater(() => {
         if (GraphProvider.selectedWord < 0)
@@ -106,6 +112,12 @@ Item {
             rightMargin: 8
             clip: true
             model: viewer._analysis
+            PointHandler {
+                id: stripPoint
+            }
+            SidewaysWheel {
+                flickable: strip
+            }
             delegate: Item {
                 id: chipCell
                 required property var modelData
@@ -159,6 +171,7 @@ Item {
 
             Flickable {
                 id: details
+                objectName: "wordDetails"
                 anchors.fill: parent
                 anchors.margins: 16
                 clip: true
@@ -190,17 +203,22 @@ Item {
                             objectName: "wordLink"
                             readonly property string word: viewer._wordOf(viewer._shown) ?? ""
                             visible: viewer._wordOf(viewer._shown) !== null
+                            // A long word wraps within the card (on a line of its own).
+                            width: Math.min(implicitWidth, detailColumn.width)
                             height: Math.max(44, implicitHeight)
                             padding: 4
                             contentItem: Label {
+                                id: wordLinkText
                                 objectName: "wordLinkText"
                                 text: Transliterator.display(wordLink.word, UIStateProvider.script)
                                 textFormat: Text.PlainText
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 font.bold: true
-                                font.underline: true
                                 font.pixelSize: 24
                                 color: wordLink.down ? Theme.linkMobilePressed : Theme.linkMobile
                                 verticalAlignment: Text.AlignVCenter
+                                // Below the marks under the letters (IAST's dots, vowel signs).
+                                LinkUnderline { label: wordLinkText }
                             }
                             onClicked: Router.push("/dictionary/" + encodeURIComponent(word))
                         }

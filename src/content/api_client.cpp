@@ -4,6 +4,7 @@
 #include "http_transfer.h"
 #include "json_fields.h"
 #include "local_documents.h"
+#include "regular_file.h"
 #include "site_folder.h"
 #include "url_composer.h"
 
@@ -17,12 +18,24 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <sys/stat.h>
 
 const QString ApiClient::noRemoteApiMessage
-    = QStringLiteral("No remote content API is configured (set --api-base or QUILLORAS_API_BASE)");
+    = QStringLiteral("No remote content API is configured");
+bool ApiClient::isSendableValidator(const QByteArray& value)
+{
+    // Sent back as a request header: a control character (NUL, CR, LF...) could end the header
+    // early or begin another.
+    return !value.isEmpty()
+        && std::none_of(value.cbegin(), value.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7F; });
+}
+
 const QString ApiClient::noDictionaryMessage
-    = QStringLiteral("No dictionary service is configured (set --dictionary-base or QUILLORAS_DICTIONARY_BASE)");
+    = QStringLiteral("No dictionary service is configured");
 
 namespace {
 
@@ -62,6 +75,29 @@ JsonValue requireType(const JsonValue& value, JsonValue::Type type, const QStrin
 QString statusText(int status)
 {
     return QString::number(status);
+}
+
+constexpr qint64 maxValidatorsBytes = 64 * 1024;
+
+// Why a cache file cannot be written into `folder` (made when missing); "" when it can. The nearest
+// part of the path that exists tells the real cause (a file in a folder's place, no permission).
+QString cacheFolderProblem(const QString& folder)
+{
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir()) {
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("the folder %1 cannot be written (%2)")
+                .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink() && existing != QDir(existing).rootPath())
+        existing = QFileInfo(existing).absolutePath();
+    if (!QFileInfo(existing).isDir())
+        return QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(existing));
+    if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("the folder %1 cannot be written (%2)")
+            .arg(QDir::toNativeSeparators(existing), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
 }
 
 // What tells a folder's file from its earlier self; size -1 when it cannot be told (no such file).
@@ -140,7 +176,7 @@ QString ApiClient::refusedMessage(const QString& address, const QString& place)
 
 QString ApiClient::noHostMessage(const QString& address)
 {
-    return QStringLiteral("No site is set to resolve the local address %1 against (set --site or QUILLORAS_SITE)")
+    return QStringLiteral("No site is set to resolve the local address %1 against")
         .arg(address);
 }
 
@@ -365,9 +401,16 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
 QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
+    // The chapter's own analysis document when there is one, else the one of its folder.
     const QString fileName = QStringLiteral("analysis.json");
-    const Target target = _localTarget(UrlComposer::localLevels(book, part, section), fileName);
-    const Loaded loaded = co_await _document(target, documentLabel(fileName, target.address));
+    const QStringList levels = UrlComposer::localLevels(book, part, section);
+    const bool chapterFolder = !UrlComposer::isUnsafeFolderName(chapter);
+    Target target = _localTarget(chapterFolder ? levels + QStringList { chapter } : levels, fileName);
+    Loaded loaded = co_await _document(target, documentLabel(fileName, target.address));
+    if (chapterFolder && !loaded.failure && loaded.status == 404) {
+        target = _localTarget(levels, fileName);
+        loaded = co_await _document(target, documentLabel(fileName, target.address));
+    }
     if (loaded.failure)
         throw *loaded.failure;
     if (loaded.status != 200)
@@ -562,18 +605,28 @@ QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
             throw *target.refusal;
         co_return QString();
     }
-    if (!target.file.isEmpty()) // a folder site
-        co_return QFileInfo(target.file).isFile() ? target.file : QString();
+    if (!target.file.isEmpty()) { // a folder site: its own file, inside the folder once links are followed
+        const QString real = QFileInfo(target.file).canonicalFilePath();
+        if (real.isEmpty())
+            co_return QString();
+        if (!real.startsWith(QFileInfo(target.siteFolder).canonicalFilePath() + QLatin1Char('/'))) {
+            if (_showApiUrl)
+                _showApiUrl(target.address);
+            throw ContentError::exception(SiteFolder::outsideMessage(target.address));
+        }
+        co_return real;
+    }
 
     const QString validatorsFile = cacheFile + QStringLiteral(".validators");
     const bool cached = QFileInfo(cacheFile).isFile();
     if (cached) {
-        QFile validators(validatorsFile);
-        if (validators.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = validators.readAll().split('\n');
-            if (lines.size() >= 2 && !lines[0].isEmpty())
+        // Only a small regular file, and only validators a request line can carry.
+        const RegularFile::Read validators = RegularFile::read(validatorsFile, maxValidatorsBytes);
+        if (validators.status == RegularFile::Read::Ok) {
+            const QList<QByteArray> lines = validators.bytes.split('\n');
+            if (lines.size() >= 2 && isSendableValidator(lines[0]))
                 target.headers.append({ "If-None-Match", lines[0] });
-            if (lines.size() >= 2 && !lines[1].isEmpty())
+            if (lines.size() >= 2 && isSendableValidator(lines[1]))
                 target.headers.append({ "If-Modified-Since", lines[1] });
         }
     }
@@ -589,14 +642,19 @@ QCoro::Task<QString> ApiClient::fetchSearchIndex(QString cacheFile)
         _bodyOf(answer, QStringLiteral("Failed to load search.sqlite: "));
     }
     // Written beside the copy under another name and renamed into place: never a half-written index.
-    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    const QString folderProblem = cacheFolderProblem(QFileInfo(cacheFile).absolutePath());
+    if (!folderProblem.isEmpty())
+        throw ContentError::exception(QStringLiteral("The search index could not be kept in %1: %2")
+                                          .arg(QDir::toNativeSeparators(cacheFile), folderProblem));
     QSaveFile index(cacheFile);
     if (!index.open(QIODevice::WriteOnly) || index.write(answer.body) != answer.body.size() || !index.commit())
         throw ContentError::exception(QStringLiteral("The search index could not be kept in %1: %2")
                                           .arg(QDir::toNativeSeparators(cacheFile), index.errorString()));
     QSaveFile validators(validatorsFile);
     if (validators.open(QIODevice::WriteOnly)) {
-        validators.write(answer.etag + '\n' + answer.lastModified + '\n');
+        // A validator with a control character is not one to send back: it is not kept.
+        validators.write((isSendableValidator(answer.etag) ? answer.etag : QByteArray()) + '\n'
+            + (isSendableValidator(answer.lastModified) ? answer.lastModified : QByteArray()) + '\n');
         validators.commit();
     }
     co_return cacheFile;

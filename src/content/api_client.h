@@ -55,6 +55,7 @@ public:
     ApiClient(AddressReporter showApiUrl, ContentSettings settings, QObject* parent = nullptr);
 
     const ContentSettings& settings() const { return _settings; }
+    const AddressReporter& addressReporter() const { return _showApiUrl; }
     // Points the local source at another site; requests already sent keep their own.
     void setSiteOrigin(const QString& origin) { _settings.siteOrigin = origin; }
     // The address an operation requests, as shown ("" when there is none): documents are named by
@@ -85,6 +86,9 @@ public:
     // used; without a copy the failure is passed on.
     QCoro::Task<QString> fetchSearchIndex(QString cacheFile);
     static inline const QString searchIndexName = QStringLiteral("search.sqlite");
+    // Whether a validator (ETag, Last-Modified) of an answer may be kept and sent back: not empty,
+    // without control characters (a NUL or CR could cut the header or add another).
+    static bool isSendableValidator(const QByteArray& value);
 
     // Failure texts (after "Exception: ") of the client's own failures besides the status messages
     // and the limits (RequestLimits, SiteFolder).

@@ -5,6 +5,8 @@
 #include "json_fields.h"
 #include "url_composer.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString versePath(const QString& book, const QString& part, const QString& section, const QString& chapter)
@@ -71,16 +73,82 @@ BookRepository::BookRepository(ApiClient* client, QObject* parent)
 {
 }
 
+bool BookRepository::_hasRemote() const { return !_client->settings().remoteApiBase.isEmpty(); }
+
+ApiClient* BookRepository::_userClient()
+{
+    const QString folder = _client->settings().userLibraryFolder;
+    if (folder.isEmpty())
+        return nullptr;
+    if (!_user || _user->settings().siteOrigin != folder) {
+        ContentSettings settings = _client->settings();
+        settings.siteOrigin = folder;
+        settings.remoteApiBase.clear();
+        _user = std::make_unique<ApiClient>(_client->addressReporter(), settings);
+    }
+    return _user.get();
+}
+
+QCoro::Task<QList<Book>> BookRepository::_fetchUserBooks()
+{
+    ApiClient* user = _userClient();
+    QList<Book> books;
+    if (!user || !QFileInfo::exists(user->settings().siteOrigin + ApiClient::localBaseUrl + QStringLiteral("/books.json")))
+        co_return books;
+    try {
+        books = toBooks(co_await user->fetchBooksJson(), user->booksAddress());
+    } catch (const ContentError& error) {
+        Console::write(QStringLiteral("Your library could not be read: %1").arg(error.text()));
+    }
+    for (Book& book : books)
+        book.userLibrary = true;
+    co_return books;
+}
+
 QCoro::Task<QList<Book>> BookRepository::fetchAllBooks()
 {
+    std::optional<QList<Book>> site;
+    std::optional<ContentError> failure;
+    try {
+        site = co_await _fetchSiteBooks();
+    } catch (const ContentError& error) {
+        failure = error;
+    }
+    const QList<Book> user = co_await _fetchUserBooks();
+    _userBooks.clear();
+    if (!site && user.isEmpty())
+        throw *failure;
+    QList<Book> books = site.value_or(QList<Book>());
+    QSet<QString> siteNames;
+    for (const Book& book : std::as_const(books))
+        siteNames.insert(book.book);
+    for (const Book& book : user) {
+        if (siteNames.contains(book.book)) {
+            Console::write(QStringLiteral("Your library's book \"%1\" is not listed: the site has a book of that name").arg(book.book));
+            continue;
+        }
+        _userBooks.insert(book.book);
+        books << book;
+    }
+    co_return books;
+}
+
+QCoro::Task<QList<Book>> BookRepository::_fetchSiteBooks()
+{
     std::optional<QList<Book>> local;
+    std::optional<ContentError> localFailure;
     try {
         local = toBooks(co_await _client->fetchBooksJson(), _client->booksAddress());
     } catch (const ContentError& error) {
-        Console::write(QStringLiteral("Local server fetch failed: %1. Falling back to remote.").arg(error.text()));
+        localFailure = error;
     }
     if (local)
         co_return *local;
+    if (!_hasRemote()) {
+        Console::write(QStringLiteral("Local server fetch failed: %1.").arg(localFailure->text()));
+        throw *localFailure;
+    }
+    Console::write(QStringLiteral("Local server fetch failed: %1. Falling back to remote.").arg(localFailure->text()));
 
     std::optional<ContentError> failure; // rethrown after the handler: never from inside it
     try {
@@ -96,14 +164,23 @@ QCoro::Task<QList<Book>> BookRepository::fetchAllBooks()
 QCoro::Task<ShlokaCollection> BookRepository::fetchSlokams(
     QString book, QString part, QString section, QString chapter)
 {
+    if (_userBooks.contains(book) && _userClient()) // the user's own books are read from their folder only
+        co_return co_await _userClient()->getSlokamsFromLocal(book, part, section, chapter);
     std::optional<ShlokaCollection> local;
+    std::optional<ContentError> localFailure;
     try {
         local = co_await _client->getSlokamsFromLocal(book, part, section, chapter);
     } catch (const ContentError& error) {
-        Console::write(QStringLiteral("⚠️ Local Slokams fetch failed: %1 → falling back to remote.").arg(error.text()));
+        localFailure = error;
     }
     if (local)
         co_return *local;
+    if (!_hasRemote()) {
+        Console::write(QStringLiteral("⚠️ Local Slokams fetch failed: %1").arg(localFailure->text()));
+        throw *localFailure;
+    }
+    Console::write(
+        QStringLiteral("⚠️ Local Slokams fetch failed: %1 → falling back to remote.").arg(localFailure->text()));
 
     const QString path = versePath(book, part, section, chapter);
     const JsonValue answer = co_await _client->getJsonMap(path);
@@ -113,15 +190,23 @@ QCoro::Task<ShlokaCollection> BookRepository::fetchSlokams(
 QCoro::Task<AnalysisList> BookRepository::fetchShlokaAnalysis(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
+    if (_userBooks.contains(book) && _userClient())
+        co_return co_await _userClient()->getSlokaAnalysisFromLocal(book, part, section, chapter, slokano);
     std::optional<AnalysisList> local;
+    std::optional<ContentError> localFailure;
     try {
         local = co_await _client->getSlokaAnalysisFromLocal(book, part, section, chapter, slokano);
     } catch (const ContentError& error) {
-        Console::write(
-            QStringLiteral("⚠️ Local analysis.json fetch failed: %1 → falling back to remote.").arg(error.text()));
+        localFailure = error;
     }
     if (local)
         co_return *local;
+    if (!_hasRemote()) {
+        Console::write(QStringLiteral("⚠️ Local analysis.json fetch failed: %1").arg(localFailure->text()));
+        throw *localFailure;
+    }
+    Console::write(QStringLiteral("⚠️ Local analysis.json fetch failed: %1 → falling back to remote.")
+                       .arg(localFailure->text()));
     co_return co_await _client->getJsonList(analysisPath(book, part, section, chapter, slokano));
 }
 

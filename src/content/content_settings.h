@@ -15,6 +15,9 @@ struct ContentSettings {
     // The search index of a folder site that has none beside its books.json (the bundled library's,
     // which the build makes outside the source tree); "" when there is none.
     QString searchIndexFile;
+    // The user's own library: a folder laid out as a site (books/data/books/books.json ...) whose books
+    // the reader lists after the site's; "" when there is none.
+    QString userLibraryFolder;
     // Idle limit of one request, in milliseconds: it fails when no data arrives for this long
     // (waiting for the answer, between redirects, or in the middle of a body).
     int requestTimeoutMs = 30000;

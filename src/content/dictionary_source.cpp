@@ -1,10 +1,16 @@
 #include "dictionary_source.h"
 
 #include "api_client.h"
+#include "console.h"
 #include "content_error.h"
+#include "lexicon/dictionary_shelf.h"
+#include "lexicon/lexicon_lookup.h"
 #include "sqlite_dictionary.h"
 
+#include <QCoroFuture>
+#include <QDebug>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 const QString DictionarySource::noDictionaryMessage = QStringLiteral("No dictionary is set up for this reader.");
@@ -13,11 +19,20 @@ DictionarySource::DictionarySource(ApiClient* client)
     : _client(client)
 {
     const QString setting = client->settings().dictionaryBase;
-    if (!setting.isEmpty() && !isServiceAddress(setting))
-        _offline = std::make_unique<SqliteDictionary>(setting);
+    _offline = !setting.isEmpty() && !isServiceAddress(setting);
 }
 
 DictionarySource::~DictionarySource() = default;
+
+namespace {
+DictionarySource::Spellings& spellingsOfWords()
+{
+    static DictionarySource::Spellings spellings;
+    return spellings;
+}
+}
+
+void DictionarySource::setSpellings(Spellings spellings) { spellingsOfWords() = std::move(spellings); }
 
 bool DictionarySource::isServiceAddress(const QString& setting)
 {
@@ -41,8 +56,16 @@ bool DictionarySource::_isAnswerFailure(const QString& text)
 
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
-    if (_offline)
-        co_return _offline->lookup(word);
+    if (_offline) {
+        // The spellings the typed word may stand for, the first one the dictionaries answer.
+        const QStringList spellings = spellingsOfWords() ? spellingsOfWords()(word) : QStringList { word };
+        for (const QString& spelling : spellings) {
+            QList<DictionaryEntry> entries = co_await _askOffline(spelling);
+            if (!entries.isEmpty())
+                co_return entries;
+        }
+        co_return QList<DictionaryEntry>();
+    }
     if (_client->settings().dictionaryBase.isEmpty())
         throw ContentError::exception(noDictionaryMessage);
     co_return co_await _askService(std::move(word));
@@ -69,4 +92,46 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
     for (const JsonValue& element : *elements)
         entries << DictionaryEntry::fromJson(element);
     co_return entries;
+}
+
+QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
+{
+    std::shared_ptr<LexiconLookup> lexicon;
+    if (DictionaryShelf::instance().isOpen()) {
+        lexicon = DictionaryShelf::instance().lookup();
+    } else {
+        if (!_lexicon) // fails (naming it) when the setting's file or folder is not there
+            _lexicon = std::make_shared<LexiconLookup>(SqliteDictionary::dictionaryFiles(_client->settings().dictionaryBase));
+        lexicon = _lexicon;
+    }
+    struct Outcome {
+        LexiconLookup::Answer answer;
+        std::optional<QString> failure;
+    };
+    // The future is made before it is awaited: GCC 12 destroys a lambda's captures twice when the
+    // lambda is a temporary inside a co_await expression.
+    QFuture<Outcome> running = QtConcurrent::run([lexicon, word] {
+        Outcome result;
+        try {
+            result.answer = lexicon->lookup(word);
+        } catch (const ContentError& error) {
+            result.failure = error.text();
+        }
+        return result;
+    });
+    const Outcome outcome = co_await running;
+    if (outcome.failure)
+        throw ContentError::exception(outcome.failure->mid(outcome.failure->startsWith(QLatin1String("Exception: ")) ? 11 : 0));
+    // A file that cannot be read is left out; when none can, the lookup fails naming the first.
+    const LexiconLookup::Answer& answer = outcome.answer;
+    if (!answer.notices.isEmpty() && answer.notices.size() >= lexicon->files().size())
+        throw ContentError::exception(answer.notices.first());
+    for (const QString& notice : answer.notices) {
+        const QString skipped = SqliteDictionary::skippedMessage(notice);
+        if (!_notices.contains(skipped)) {
+            _notices << skipped;
+            Console::write(QStringLiteral("⚠️ ") + skipped);
+        }
+    }
+    co_return answer.entries;
 }

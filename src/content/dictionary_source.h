@@ -4,14 +4,18 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class ApiClient;
-class SqliteDictionary;
+class LexiconLookup;
 
 // Where dictionary entries come from, chosen by the dictionary setting (ApiClient::settings()):
 // - an http(s) address: the dictionary service, through the client;
-// - any other text: an SQLite dictionary file or a folder of them (SqliteDictionary);
+// - any other text: an SQLite dictionary file or a folder of them, looked up tolerantly off the
+//   interface thread (LexiconLookup); when the dictionary shelf is open (the application), the
+//   shelf's dictionaries that are on answer instead, the setting's own among them;
 // - empty: no dictionary; every lookup fails with noDictionaryMessage.
 // Either way the answer is a list of entries in the service's order and form.
 class DictionarySource {
@@ -24,6 +28,14 @@ public:
     QCoro::Task<QList<DictionaryEntry>> lookup(QString word);
 
     static bool isServiceAddress(const QString& setting);
+    // The dictionary files skipped so far ("The dictionary file X was skipped: reason."), each once.
+    QStringList notices() const { return _notices; }
+
+    // The spellings a typed word may stand for, likeliest first, the word itself first (the reader
+    // of queries that the library search uses); set once by the application. An offline dictionary
+    // answers with the first spelling it has entries for. Unset: the word is looked up as typed.
+    using Spellings = std::function<QStringList(const QString& word)>;
+    static void setSpellings(Spellings spellings);
 
     // Failure texts shown to a reader (after "Exception: ").
     static const QString noDictionaryMessage;
@@ -35,5 +47,8 @@ private:
     static bool _isAnswerFailure(const QString& text);
 
     ApiClient* _client;
-    std::unique_ptr<SqliteDictionary> _offline; // null unless the setting names a file or folder
+    QCoro::Task<QList<DictionaryEntry>> _askOffline(QString word);
+    bool _offline = false; // the setting names a file or folder
+    std::shared_ptr<LexiconLookup> _lexicon; // the setting's files, made at the first lookup
+    QStringList _notices;
 };

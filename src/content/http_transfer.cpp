@@ -202,14 +202,28 @@ void HttpTransfer::_onFinished()
         _pump();
         return;
     }
+    // Qt undoes a compression it asked for: a 200 answer whose body is labelled compressed but is
+    // not ends in a content error, which is about the body, not the status.
+    const QString encoding = _contentEncoding();
+    if (status.toInt() == 200 && error == QNetworkReply::UnknownContentError && !encoding.isEmpty()) {
+        _fail(ContentError::exception(
+            QStringLiteral("The answer from %1 is labelled as compressed (%2) but is not").arg(_address, encoding)));
+        return;
+    }
     // A status Qt reports as an error (404, 500, ...) is the answer's own; anything else (refused,
     // dropped, TLS, too many redirects) is the transfer's failure, whatever status came before.
-    if (isStatusError(error) && status.isValid() && !isRedirectStatus(status.toInt())) {
+    if (isStatusError(error) && status.isValid() && !isRedirectStatus(status.toInt()) && status.toInt() != 200) {
         _status = status.toInt();
         _end();
         return;
     }
     _fail(ContentError::platform(_reply->errorString()));
+}
+
+QString HttpTransfer::_contentEncoding() const
+{
+    const QByteArray encoding = _reply->rawHeader("Content-Encoding").trimmed().toLower();
+    return encoding == "identity" ? QString() : QString::fromLatin1(encoding);
 }
 
 void HttpTransfer::_fail(const ContentError& failure)

@@ -22,6 +22,7 @@ class QNetworkRequest;
 // - The body goes straight into the buffer handed over (sized from Content-Length, with the JSON
 //   parser's padding after it); Qt's own read buffer stays small.
 // - An answer that is not 200 ends the transfer as soon as its status is known: its body is dropped.
+// - A body labelled compressed (Content-Encoding) from which nothing could be read fails as such.
 // - A failure after a redirect is the real failure (connection, TLS, limits), never the redirect's
 //   status.
 // done() is emitted once, from the event loop, when the transfer has ended either way; never after
@@ -70,6 +71,8 @@ private:
     // transfer once the reply has finished and everything is read.
     void _pump();
     bool _reserve(qint64 bodyBytes);
+    // The answer's Content-Encoding in small letters; "" for none or "identity".
+    QString _contentEncoding() const;
     void _fail(const ContentError& failure);
     void _end();
     void _dropReply();

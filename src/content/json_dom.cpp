@@ -3,7 +3,13 @@
 #include "content_error.h"
 #include "json_syntax_error.h"
 
+#include <QLocale>
 #include <charconv>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -31,6 +37,108 @@ struct Structurals {
     uint32_t count;
 };
 thread_local bool _parserReady = false;
+// Whether the document the parser holds had numbers out of range, written as marked strings.
+thread_local bool _numbersMarked = false;
+
+// A number too large for the parser (an integer beyond 64 bits, or one like 1e400 beyond a double)
+// is given to it as a string holding this mark and then the number as written. The mark begins with
+// U+0000, which a JSON document can only write as the escape "\u0000": a document that has that
+// escape followed by "#" is not marked, so no string of the document can be taken for a number.
+constexpr std::string_view numberMark("\0#", 2);
+constexpr std::string_view numberMarkEscaped("\\u0000#");
+
+// The double nearest to a number as written; infinite when it is beyond the doubles.
+double doubleOf(std::string_view number)
+{
+    double value = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc::result_out_of_range)
+        return value;
+    // Beyond the largest double or below the smallest: the digits before the point and the exponent say which.
+    const bool negative = number.front() == '-';
+    const size_t e = number.find_first_of("eE");
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        const size_t start = e + 1 + (e + 1 < number.size() && number[e + 1] == '+' ? 1 : 0);
+        std::from_chars(number.data() + start, number.data() + number.size(), exponent);
+    }
+    const std::string_view mantissa = number.substr(negative ? 1 : 0, e == std::string_view::npos ? e : e - (negative ? 1 : 0));
+    const std::string_view whole = mantissa.substr(0, mantissa.find('.'));
+    const size_t first = whole.find_first_not_of('0');
+    const long magnitude = first == std::string_view::npos ? 0 : long(whole.size() - first);
+    const double limit = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -limit : limit;
+}
+
+// Whether a number as written is beyond the 64-bit integers (an integer) or the doubles.
+bool isOutOfRange(std::string_view number)
+{
+    const bool integer = number.find_first_of(".eE") == std::string_view::npos;
+    if (integer) {
+        const char* end = number.data() + number.size();
+        if (number.front() == '-') {
+            long long value = 0;
+            return std::from_chars(number.data(), end, value).ec == std::errc::result_out_of_range;
+        }
+        unsigned long long value = 0;
+        return std::from_chars(number.data(), end, value).ec == std::errc::result_out_of_range;
+    }
+    return std::isinf(doubleOf(number)); // beyond a double; a tiny one reads as the nearest double
+}
+
+// The document with each out-of-range number written as a marked string; nullopt when it has none,
+// or holds the mark's own escape.
+std::optional<QByteArray> withNumbersMarked(const QByteArray& utf8)
+{
+    const std::string_view text(utf8.constData(), size_t(utf8.size()));
+    if (text.find(numberMarkEscaped) != std::string_view::npos)
+        return std::nullopt;
+    QByteArray out;
+    bool marked = false;
+    size_t copied = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9'))
+            continue;
+        size_t end = i + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'
+                   || text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string_view number = text.substr(i, end - i);
+        if (isOutOfRange(number)) {
+            out.append(text.data() + copied, qsizetype(i - copied));
+            out.append('"').append(numberMarkEscaped.data(), qsizetype(numberMarkEscaped.size()));
+            out.append(number.data(), qsizetype(number.size())).append('"');
+            copied = end;
+            marked = true;
+        }
+        i = end - 1;
+    }
+    if (!marked)
+        return std::nullopt;
+    out.append(text.data() + copied, qsizetype(text.size() - copied));
+    return out;
+}
+
+// The number a marked string stands for; nullopt for any other string.
+std::optional<JsonValue> markedNumber(std::string_view string)
+{
+    if (!_numbersMarked || !string.starts_with(numberMark))
+        return std::nullopt;
+    const std::string_view number = string.substr(numberMark.size());
+    return JsonValue::fromNumberText(QString::fromLatin1(number.data(), qsizetype(number.size())), doubleOf(number));
+}
 
 // The one parser of this thread, with the depth limit set.
 simdjson::dom::parser& threadParser()
@@ -45,17 +153,71 @@ simdjson::dom::parser& threadParser()
 
 }
 
-simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& document)
+QString JsonDom::tooManyValuesMessage(const QString& document, qsizetype maxValues)
 {
+    return QStringLiteral("%1 is too large to read: it holds more than %2 values")
+        .arg(document, QLocale(QLocale::English).toString(maxValues));
+}
+
+QString JsonDom::outOfMemoryMessage(const QString& document)
+{
+    return QStringLiteral("Not enough memory to read %1").arg(document);
+}
+
+qsizetype JsonDom::valueBound(const QByteArray& utf8, bool outsideStrings)
+{
+    qsizetype separators = 0;
+    if (!outsideStrings) {
+        for (const char c : utf8) // one pass the compiler vectorises
+            separators += (c == ',') | (c == '[') | (c == '{');
+        return separators + 1;
+    }
+    bool inString = false;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else {
+            separators += (c == ',') | (c == '[') | (c == '{');
+        }
+    }
+    return separators + 1;
+}
+
+simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& document, qsizetype maxValues)
+{
+    // Every value takes at least two bytes ("0,") but the nested first elements ("[[["), at most
+    // maxDepth of them: a body this small cannot pass the bound, and is not counted.
+    // The quick bound first; only a body that passes it is counted outside its strings.
+    if (utf8.size() / 2 + JsonValue::maxDepth + 1 > maxValues && valueBound(utf8) > maxValues
+        && valueBound(utf8, true) > maxValues)
+        throw ContentError::exception(tooManyValuesMessage(document, maxValues));
     simdjson::dom::parser& parser = threadParser();
     // The padding check only reads the array's allocation bookkeeping.
     const qsizetype spare = const_cast<QByteArray&>(utf8).data_ptr().freeSpaceAtEnd();
     const bool inPlace = spare >= qsizetype(simdjson::SIMDJSON_PADDING);
     simdjson::dom::element root;
+    _numbersMarked = false;
     const simdjson::error_code error
         = parser.parse(utf8.constData(), size_t(utf8.size()), /*realloc_if_needed=*/!inPlace).get(root);
     if (error == simdjson::SUCCESS)
         return root;
+    if (error == simdjson::MEMALLOC)
+        throw ContentError::exception(outOfMemoryMessage(document));
+    // Numbers too large to hold do not fail the document: they are read with their digits.
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+        if (const std::optional<QByteArray> marked = withNumbersMarked(utf8)) {
+            if (parser.parse(marked->constData(), size_t(marked->size()), true).get(root) == simdjson::SUCCESS) {
+                _numbersMarked = true;
+                return root;
+            }
+        }
+    }
     throw ContentError::platform(
         QStringLiteral("%1 is not valid JSON: %2").arg(document, JsonSyntaxError::describe(utf8, inPlace, error)));
 }
@@ -76,6 +238,14 @@ void JsonDom::releaseMemory(qsizetype keepBytes)
 
 JsonValue JsonDom::toValue(simdjson::dom::element element)
 {
+    ValueBudget budget { std::numeric_limits<qsizetype>::max(), std::numeric_limits<qsizetype>::max(), QString() };
+    return toValue(element, budget);
+}
+
+JsonValue JsonDom::toValue(simdjson::dom::element element, ValueBudget& budget)
+{
+    if (--budget.left < 0)
+        throw ContentError::exception(tooManyValuesMessage(budget.document, budget.maxValues));
     using simdjson::dom::element_type;
     switch (element.type()) {
     case element_type::NULL_VALUE:
@@ -90,6 +260,8 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
         return JsonValue::fromDouble(element.get_double().value_unsafe());
     case element_type::STRING: {
         std::string_view s = element.get_string().value_unsafe();
+        if (std::optional<JsonValue> number = markedNumber(s))
+            return *number;
         return JsonValue::fromString(QString::fromUtf8(s.data(), qsizetype(s.size())));
     }
     case element_type::ARRAY: {
@@ -97,7 +269,7 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
         QList<JsonValue> elements;
         elements.reserve(qsizetype(array.size()));
         for (simdjson::dom::element e : array)
-            elements.append(toValue(e));
+            elements.append(toValue(e, budget));
         return JsonValue::fromArray(std::move(elements));
     }
     case element_type::OBJECT: {
@@ -106,7 +278,7 @@ JsonValue JsonDom::toValue(simdjson::dom::element element)
         members.reserve(object.size());
         for (simdjson::dom::key_value_pair field : object)
             members.emplace_back(
-                QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), toValue(field.value));
+                QString::fromUtf8(field.key.data(), qsizetype(field.key.size())), toValue(field.value, budget));
         return JsonValue::fromObject(std::move(members));
     }
     }
@@ -127,7 +299,7 @@ QString JsonDom::describe(simdjson::dom::element element)
     case element_type::DOUBLE:
         return QStringLiteral("a number");
     case element_type::STRING:
-        return QStringLiteral("text");
+        return markedNumber(element.get_string().value_unsafe()) ? QStringLiteral("a number") : QStringLiteral("text");
     case element_type::ARRAY:
         return QStringLiteral("a list");
     case element_type::OBJECT:
@@ -145,8 +317,14 @@ bool fieldTextFormEquals(simdjson::dom::element found, bool present, std::string
         return target == "null";
     char digits[32];
     switch (found.type()) {
-    case element_type::STRING:
-        return found.get_string().value_unsafe() == target;
+    case element_type::STRING: {
+        const std::string_view string = found.get_string().value_unsafe();
+        if (std::optional<JsonValue> number = markedNumber(string)) {
+            const QByteArray text = number->textForm().toUtf8();
+            return std::string_view(text.constData(), size_t(text.size())) == target;
+        }
+        return string == target;
+    }
     case element_type::NULL_VALUE:
         return target == "null";
     case element_type::INT64: {

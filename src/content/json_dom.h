@@ -11,12 +11,30 @@
 
 namespace JsonDom {
 
+// The most values a document parsed for filtering may hold: a 75 MB analysis file holds about two
+// million; this bounds the parser's memory near 600 MB whatever the body.
+constexpr qsizetype maxParsedValues = 32'000'000;
+
 // Parses and validates the whole document. Reads the bytes in place when the array already has the
 // parser's padding allocated after its data (see JsonValue::reservePadding), otherwise the parser
 // works on one padded copy. On failure throws ContentError::platform with
 // "<document> is not valid JSON: <reason> at byte <n>" (the position when it can be told), where
 // `document` names the document, e.g. "The verses document http://host/.../slokas.json".
-simdjson::dom::element parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"));
+//
+// A document holding more than maxValues values (arrays, objects and scalars, counted before the
+// parser takes memory for them) fails with ContentError::exception tooManyValuesMessage: the parser
+// needs 10 to 20 bytes for each value, so a dense body ("[0,0,0,...]") would need ten times its
+// size. The parser running out of memory fails the same way, in plain words.
+simdjson::dom::element parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"),
+    qsizetype maxValues = maxParsedValues);
+// An upper bound of the values a document holds: every value but the first is the first element of
+// an array or object, or follows a ",". Counted outside strings when `outsideStrings`, otherwise
+// (one quick pass) commas and brackets in strings count too.
+qsizetype valueBound(const QByteArray& utf8, bool outsideStrings = false);
+// "<document> is too large to read: it holds more than <max> values"
+QString tooManyValuesMessage(const QString& document, qsizetype maxValues);
+// "Not enough memory to read <document>"
+QString outOfMemoryMessage(const QString& document);
 
 // Memory the parser holds for documents, counted in document bytes it can take without growing.
 qsizetype parserCapacity();
@@ -28,6 +46,14 @@ void releaseMemory(qsizetype keepBytes);
 // Converts one element (and everything below it) to a JsonValue. Recursion is bounded by the
 // parser's depth limit.
 JsonValue toValue(simdjson::dom::element element);
+// The same within a budget of values, shared by the conversions of one document: each value
+// converted takes one; when none is left it fails with tooManyValuesMessage(document, maxValues).
+struct ValueBudget {
+    qsizetype left;
+    qsizetype maxValues;
+    QString document;
+};
+JsonValue toValue(simdjson::dom::element element, ValueBudget& budget);
 
 // Shortest round-trip form of a double; always shows that it is not an integer ("3.0", "1e+21").
 QString formatDouble(double value);

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <charconv>
 #include <limits>
+#include <new>
 
 static_assert(
     JsonValue::parsePadding >= qsizetype(simdjson::SIMDJSON_PADDING), "the reserved padding must cover the parser's");
@@ -34,7 +35,14 @@ JsonValue JsonValue::fromUInt(quint64 value)
 {
     if (value <= quint64(std::numeric_limits<qint64>::max()))
         return fromInt(qint64(value));
-    return fromDouble(double(value));
+    return fromNumberText(QString::number(value), double(value));
+}
+
+JsonValue JsonValue::fromNumberText(const QString& literal, double value)
+{
+    JsonValue v = fromDouble(value);
+    v._string = std::make_shared<const QString>(literal);
+    return v;
 }
 
 JsonValue JsonValue::fromDouble(double value)
@@ -164,7 +172,7 @@ static void appendJson(QString& out, const JsonValue& v)
         out += QString::number(v.toInt());
         break;
     case JsonValue::Type::Double:
-        out += JsonDom::formatDouble(v.toDouble());
+        out += v.textForm();
         break;
     case JsonValue::Type::String:
         appendQuoted(out, v.toString());
@@ -214,6 +222,8 @@ QString JsonValue::textForm() const
         return QString::number(_int);
     case Type::Null:
         return QStringLiteral("null");
+    case Type::Double:
+        return _string ? *_string : JsonDom::formatDouble(_double);
     default:
         return toJsonText();
     }
@@ -261,6 +271,8 @@ bool JsonValue::operator==(const JsonValue& other) const
     case Type::Int:
         return _int == other._int;
     case Type::Double:
+        if (_string || other._string) // numbers kept with their digits are equal when the digits are
+            return _string && other._string && *_string == *other._string;
         return _double == other._double;
     case Type::String:
         return *_string == *other._string;
@@ -286,6 +298,11 @@ void JsonValue::reservePadding(QByteArray& utf8)
 
 JsonValue JsonValue::parse(const QByteArray& utf8, const QString& document)
 {
-    return JsonDom::toValue(JsonDom::parse(utf8, document));
+    try {
+        JsonDom::ValueBudget budget { maxValues, maxValues, document };
+        return JsonDom::toValue(JsonDom::parse(utf8, document, maxValues), budget);
+    } catch (const std::bad_alloc&) {
+        throw ContentError::exception(JsonDom::outOfMemoryMessage(document));
+    }
 }
 

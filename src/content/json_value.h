@@ -18,18 +18,25 @@ public:
     JsonValue() = default; // null
     static JsonValue fromBool(bool value);
     static JsonValue fromInt(qint64 value);
-    static JsonValue fromUInt(quint64 value); // beyond qint64: kept as Int when it fits, else Double
+    static JsonValue fromUInt(quint64 value); // kept as Int when it fits qint64, else a number that keeps its digits
+    // A number as the document writes it, whose value no 64-bit integer holds (beyond 64 bits, or
+    // between 2^63 and 2^64) or no double does (1e400): a Double whose text forms are `literal`.
+    static JsonValue fromNumberText(const QString& literal, double value);
     static JsonValue fromDouble(double value);
     static JsonValue fromString(const QString& value);
     static JsonValue fromArray(QList<JsonValue> elements);
     static JsonValue fromObject(std::vector<Member> members);
 
     // Parses a whole UTF-8 JSON document (RFC 8259), validating all of it: malformed JSON, invalid
-    // UTF-8, nesting deeper than maxDepth and integers beyond 64 bits fail with ContentError::platform,
+    // UTF-8 and nesting deeper than maxDepth fail with ContentError::platform,
     // whose text names `document` ("<document> is not valid JSON: <reason> at byte <n>").
     // A string escape that names a lone UTF-16 surrogate ("\uD800" without its pair) is rejected:
-    // it names no character, so the text could not be kept as valid Unicode.
+    // it names no character, so the text could not be kept as valid Unicode. A number beyond what
+    // 64-bit integers and doubles hold is kept with its digits (fromNumberText).
+    // A document of more than maxValues values (arrays, objects, scalars) fails before it is parsed
+    // (each value held here takes about 80 bytes); running out of memory fails in plain words too.
     static JsonValue parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"));
+    static constexpr qsizetype maxValues = 1'000'000;
     // Nesting of arrays and objects: a document nested maxDepth deep parses, one level more fails.
     static constexpr int maxDepth = 512;
     // Bytes the parser may read after the data. A body that has them allocated after its data
@@ -79,7 +86,7 @@ private:
     bool _bool = false;
     qint64 _int = 0;
     double _double = 0;
-    std::shared_ptr<const QString> _string;
+    std::shared_ptr<const QString> _string; // the text; for a Double, its digits when kept (fromNumberText)
     std::shared_ptr<const QList<JsonValue>> _array;
     std::shared_ptr<const std::vector<Member>> _object;
 };

@@ -47,6 +47,7 @@ ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QStrin
     // Filter and take the kept elements out of the parser's buffers before any console line is
     // written, so that nothing a message handler does can touch them.
     const QByteArray wanted = chapter.toUtf8();
+    JsonDom::ValueBudget budget { JsonValue::maxValues, JsonValue::maxValues, document };
     QList<JsonValue> kept;
     size_t index = 0;
     std::optional<ContentError> failure;
@@ -58,8 +59,14 @@ ShlokaCollection LocalDocuments::readSlokas(const QByteArray& body, const QStrin
             failure = error; // the counting line comes first, then the failure
             break;
         }
-        if (JsonDom::textFormEquals(object, "chaptno", view(wanted)))
-            kept.append(JsonDom::toValue(element));
+        if (JsonDom::textFormEquals(object, "chaptno", view(wanted))) {
+            try {
+                kept.append(JsonDom::toValue(element, budget));
+            } catch (const ContentError& error) {
+                failure = error;
+                break;
+            }
+        }
         ++index;
     }
     Console::write(QStringLiteral("📦 slokas.json loaded — total entries: %1").arg(total));
@@ -92,12 +99,13 @@ AnalysisList LocalDocuments::readAnalysis(
 
     const QByteArray wantedChapter = chapter.toUtf8();
     const QByteArray wantedSlokano = slokano.toUtf8();
+    JsonDom::ValueBudget budget { JsonValue::maxValues, JsonValue::maxValues, document };
     AnalysisList kept;
     size_t index = 0;
     for (simdjson::dom::element element : array) {
         const simdjson::dom::object object = elementObject(element, index, document);
         if (JsonDom::textFormsEqual(object, "chaptno", view(wantedChapter), "slokano", view(wantedSlokano)))
-            kept.append(JsonDom::toValue(element));
+            kept.append(JsonDom::toValue(element, budget));
         ++index;
     }
     return kept;

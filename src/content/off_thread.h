@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // Work on a thread of a pool, awaited by a coroutine on its own thread:
 //     auto work = [captures] { return ...; };
@@ -54,4 +55,29 @@ template <typename Work> auto start(QThreadPool* pool, Work&& work) -> QFuture<O
     return future;
 }
 
+
+// Runs work on the application's thread pool, so that reading files and querying databases never
+// hold up the interface thread. The future (awaitable with QCoro: `co_await OffThread::run(...)`)
+// gives the work's result, or throws what the work threw.
+template <typename Work> auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                work();
+            } else {
+                promise->addResult(work());
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
+
+} // namespace OffThread

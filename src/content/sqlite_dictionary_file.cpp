@@ -9,45 +9,42 @@
 namespace {
 
 using SqliteSupport::columnText;
-using SqliteSupport::StatementReset;
 
-QString reasonFor(int code) { return SqliteSupport::reasonFor(code, QStringLiteral("a dictionary file")); }
+const QString what = QStringLiteral("a dictionary file");
 
 } // namespace
 
-SqliteDictionaryFile::SqliteDictionaryFile(const QString& path)
+SqliteDictionaryFile::SqliteDictionaryFile(const QString& path, UntrustedSqlite::Limits limits)
     : _path(path)
 {
-    const int opened = SqliteSupport::openReadOnly(QDir::toNativeSeparators(path), &_db);
+    const int opened = _file.open(QDir::toNativeSeparators(path), limits);
     try {
         if (opened != SQLITE_OK)
             _fail(opened);
         // The first read of the file: a file that is not SQLite fails here.
-        sqlite3_stmt* tables = _prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
-        bool hasEntries = false;
-        bool hasForms = false;
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(tables)) == SQLITE_ROW) {
-            const QString table = columnText(tables, 0);
-            hasEntries = hasEntries || table == u"entries";
-            hasForms = hasForms || table == u"forms";
-        }
-        if (step != SQLITE_DONE) {
-            const int failure = sqlite3_extended_errcode(_db);
-            sqlite3_finalize(tables);
-            throw ContentError::exception(unreadableMessage(_path, reasonFor(failure ? failure : step)));
-        }
-        sqlite3_finalize(tables);
-        if (!hasEntries)
+        int code = SQLITE_OK;
+        const QString entries = _file.tableProblem(QStringLiteral("entries"),
+            { QStringLiteral("key"), QStringLiteral("word"), QStringLiteral("dict"), QStringLiteral("meaning") },
+            &code);
+        if (code != SQLITE_OK)
+            _fail(code);
+        if (entries == u"missing")
             throw ContentError::exception(unreadableMessage(_path, QStringLiteral("it holds no dictionary entries")));
+        if (!entries.isEmpty())
+            throw ContentError::exception(unreadableMessage(_path, entries));
+        const QString forms = _file.tableProblem(
+            QStringLiteral("forms"), { QStringLiteral("form"), QStringLiteral("headword") }, &code);
+        if (code != SQLITE_OK)
+            _fail(code);
+        if (!forms.isEmpty() && forms != u"missing")
+            throw ContentError::exception(unreadableMessage(_path, forms));
         _entries = _prepare("SELECT word, dict, meaning FROM entries WHERE key = ?1 ORDER BY rowid");
-        if (hasForms)
+        if (forms.isEmpty())
             _forms = _prepare("SELECT headword FROM forms WHERE form = ?1 ORDER BY rowid");
     } catch (...) {
         sqlite3_finalize(_entries);
-        sqlite3_close_v2(_db);
         _entries = nullptr;
-        _db = nullptr;
+        _file.close();
         throw;
     }
 }
@@ -56,7 +53,6 @@ SqliteDictionaryFile::~SqliteDictionaryFile()
 {
     sqlite3_finalize(_entries);
     sqlite3_finalize(_forms);
-    sqlite3_close_v2(_db);
 }
 
 QString SqliteDictionaryFile::unreadableMessage(const QString& path, const QString& reason)
@@ -67,13 +63,15 @@ QString SqliteDictionaryFile::unreadableMessage(const QString& path, const QStri
 void SqliteDictionaryFile::appendEntries(const QString& key, QList<DictionaryEntry>& result)
 {
     const QByteArray utf8 = key.toUtf8();
-    StatementReset reset { _entries };
+    UntrustedSqlite::Query query(_file, _entries);
     sqlite3_bind_text(_entries, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    QList<DictionaryEntry> found;
     int step = SQLITE_ROW;
-    while ((step = sqlite3_step(_entries)) == SQLITE_ROW)
-        result << DictionaryEntry { columnText(_entries, 0), columnText(_entries, 1), columnText(_entries, 2) };
+    while ((step = query.next()) == SQLITE_ROW)
+        found << DictionaryEntry { columnText(_entries, 0), columnText(_entries, 1), columnText(_entries, 2) };
     if (step != SQLITE_DONE)
         _fail(step);
+    result << found;
 }
 
 void SqliteDictionaryFile::appendHeadwords(const QString& form, QStringList& result)
@@ -81,10 +79,10 @@ void SqliteDictionaryFile::appendHeadwords(const QString& form, QStringList& res
     if (!_forms)
         return;
     const QByteArray utf8 = form.toUtf8();
-    StatementReset reset { _forms };
+    UntrustedSqlite::Query query(_file, _forms);
     sqlite3_bind_text(_forms, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     int step = SQLITE_ROW;
-    while ((step = sqlite3_step(_forms)) == SQLITE_ROW) {
+    while ((step = query.next()) == SQLITE_ROW) {
         const QString headword = columnText(_forms, 0);
         if (!result.contains(headword))
             result << headword;
@@ -95,18 +93,14 @@ void SqliteDictionaryFile::appendHeadwords(const QString& form, QStringList& res
 
 sqlite3_stmt* SqliteDictionaryFile::_prepare(const char* sql)
 {
-    sqlite3_stmt* statement = nullptr;
-    const int prepared = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        _fail(prepared);
-    }
+    int code = SQLITE_OK;
+    sqlite3_stmt* statement = _file.prepare(sql, &code);
+    if (!statement)
+        _fail(code);
     return statement;
 }
 
 void SqliteDictionaryFile::_fail(int code)
 {
-    // An extended code tells more than the one a step returns.
-    const int detailed = _db ? sqlite3_extended_errcode(_db) : code;
-    throw ContentError::exception(unreadableMessage(_path, reasonFor(detailed ? detailed : code)));
+    throw ContentError::exception(unreadableMessage(_path, _file.failureReason(code, what)));
 }

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "dictionary_entry.h"
+#include "untrusted_sqlite.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
 struct sqlite3_stmt;
 
-// One dictionary file, open read-only with its two lookups prepared. Every failure (the file
-// cannot be opened, is not an SQLite file, is damaged, or holds no entries table) is a
-// ContentError whose text names the file.
+// One dictionary file, open as an untrusted file (UntrustedSqlite: read-only, immutable, each
+// lookup bounded in time and size) with its two lookups prepared. Every failure (the file cannot be
+// opened, is not a regular file, is not an SQLite file, is damaged, holds no entries table or one
+// of another shape, or a lookup passes a limit) is a ContentError whose text names the file.
 class SqliteDictionaryFile {
 public:
-    explicit SqliteDictionaryFile(const QString& path); // opens; throws ContentError
+    // Opens; throws ContentError.
+    explicit SqliteDictionaryFile(const QString& path, UntrustedSqlite::Limits limits = {});
     ~SqliteDictionaryFile();
     SqliteDictionaryFile(const SqliteDictionaryFile&) = delete;
     SqliteDictionaryFile& operator=(const SqliteDictionaryFile&) = delete;
@@ -32,10 +34,9 @@ public:
 private:
     sqlite3_stmt* _prepare(const char* sql);
     [[noreturn]] void _fail(int code);
-    void _bind(sqlite3_stmt* statement, const QString& key);
 
     QString _path;
-    sqlite3* _db = nullptr;
+    UntrustedSqlite _file;
     sqlite3_stmt* _entries = nullptr;
     sqlite3_stmt* _forms = nullptr; // null when the file has no forms table
 };

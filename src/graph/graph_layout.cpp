@@ -2,6 +2,7 @@
 
 #include "graph_text_measure.h"
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -38,25 +39,33 @@ GraphLayout GraphLayout::compute(const SentenceGraph& graph, GraphTextMeasure& m
         layout._levels = std::max(layout._levels, level);
     }
 
-    // Widths, and gaps wide enough for each label between its arc's ends. An arc's ends lie in the
-    // middle three fifths of their words, so its run is at least a fifth of each end word plus
-    // everything between them; shorter arcs are fitted first, then a longer one widens the gaps it
-    // spans evenly where its label still does not fit.
+    // Widths, and a gap under each label wide enough for it. Arcs end in the middle three fifths of
+    // their words, so the stretch from the last fifth of one word to the first fifth of the next has
+    // no arc's upright line: each label sits in such a stretch within its arc's span, the one nearest
+    // the middle of the arc that is wide enough, and when none is, the middle gap is widened. So no
+    // line of another arc passes behind a label, and labels of one level never share a gap.
     std::vector<double> widths(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         widths[size_t(i)] = measure.wordWidth(nodes[i].text) + 2 * nodePadding;
     std::vector<double> gaps(size_t(std::max(0, n - 1)), minGap);
     std::vector<double> labelWidths(size_t(arcs.size()));
+    std::vector<int> labelGap(size_t(arcs.size()), 0);
+    const auto clearWidth = [&](int k) { return gaps[size_t(k)] + 0.2 * (widths[size_t(k)] + widths[size_t(k + 1)]); };
     for (const int a : order) {
         labelWidths[size_t(a)] = measure.labelWidth(arcs[a].relation) + 2 * labelPadding;
         const int left = leftOf(a), right = left + spanOf(a);
-        double run = 0.2 * (widths[size_t(left)] + widths[size_t(right)]);
-        for (int k = left; k < right; ++k)
-            run += gaps[size_t(k)] + (k > left ? widths[size_t(k)] : 0);
-        const double missing = labelWidths[size_t(a)] + 6 - run;
-        if (missing > 0)
-            for (int k = left; k < right; ++k)
-                gaps[size_t(k)] += missing / (right - left);
+        const double needed = labelWidths[size_t(a)] + 2 * labelClearance;
+        const double middle = (left + right - 1) / 2.0;
+        int chosen = -1;
+        for (int k = left; k < right; ++k) {
+            if (clearWidth(k) >= needed && (chosen < 0 || std::abs(k - middle) < std::abs(chosen - middle)))
+                chosen = k;
+        }
+        if (chosen < 0) {
+            chosen = int(std::floor(middle));
+            gaps[size_t(chosen)] += needed - clearWidth(chosen);
+        }
+        labelGap[size_t(a)] = chosen;
     }
 
     const double labelHeight = measure.labelHeight() + 2;
@@ -106,9 +115,16 @@ GraphLayout GraphLayout::compute(const SentenceGraph& graph, GraphTextMeasure& m
         ArcShape& shape = layout._arcs[a];
         shape.level = levels[size_t(a)];
         shape.top = nodeTop - shape.level * levelHeight;
-        const double middle = (shape.start.x() + shape.end.x()) / 2;
-        shape.label = QRectF(middle - labelWidths[size_t(a)] / 2, shape.top - labelHeight / 2, labelWidths[size_t(a)],
-            labelHeight);
+        // In the middle of its clear stretch, as near the middle of the run as that allows.
+        const int k = labelGap[size_t(a)];
+        const QRectF& before = layout._nodes[k];
+        const QRectF& after = layout._nodes[k + 1];
+        const double clearLeft = before.right() - 0.2 * before.width() + labelClearance;
+        const double clearRight = after.left() + 0.2 * after.width() - labelClearance;
+        const double half = labelWidths[size_t(a)] / 2;
+        const double runMiddle = (shape.start.x() + shape.end.x()) / 2;
+        const double middle = std::clamp(runMiddle, clearLeft + half, std::max(clearLeft + half, clearRight - half));
+        shape.label = QRectF(middle - half, shape.top - labelHeight / 2, labelWidths[size_t(a)], labelHeight);
     }
     return layout;
 }

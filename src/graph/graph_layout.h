@@ -9,9 +9,11 @@ class GraphTextMeasure;
 
 // Where each part of a sentence graph is drawn: the words side by side in prose order, the arcs
 // above them. An arc's level is one more than the highest level of any arc that spans part of the
-// same stretch and is shorter, so an arc spanning others is drawn above them. Gaps between words
-// are widened until every label fits on its arc's run, so no two labels meet. Each word spreads the ends of its arcs across its top, the farthest-left arc
-// outermost, so arcs meeting at one word do not cross there.
+// same stretch and is shorter, so an arc spanning others is drawn above them. Each word spreads the
+// ends of its arcs across the middle three fifths of its top, the farthest-left arc outermost, so
+// arcs meeting at one word do not cross there. Each label sits over a gap between two words of its
+// arc's span, where no arc's upright line passes, and gaps are widened until every label fits in
+// one: no two labels meet, and no line passes behind a label.
 class GraphLayout {
 public:
     static constexpr double margin = 16;
@@ -19,6 +21,7 @@ public:
     static constexpr double minGap = 22;
     static constexpr double levelHeight = 30;
     static constexpr double labelPadding = 4;
+    static constexpr double labelClearance = 3; // between a label and the nearest upright line
     static constexpr double markHeight = 18; // the line under the words for "root"
 
     struct ArcShape {

@@ -20,19 +20,30 @@ QString GraphSvgWriter::escaped(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
         case u'&': out += QStringLiteral("&amp;"); break;
         case u'<': out += QStringLiteral("&lt;"); break;
         case u'>': out += QStringLiteral("&gt;"); break;
         case u'"': out += QStringLiteral("&quot;"); break;
         case u'\'': out += QStringLiteral("&apos;"); break;
+        case 0xFFFE:
+        case 0xFFFF:
+            out += QChar::ReplacementCharacter; // not characters XML allows
+            break;
         default:
             // Control characters are not allowed in XML 1.0 text.
-            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
                 out += u' ';
-            else
+            } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c; // a pair: one character
+                out += text[++i];
+            } else if (c.isSurrogate()) {
+                out += QChar::ReplacementCharacter; // a lone half of a pair is no character
+            } else {
                 out += c;
+            }
         }
     }
     return out;

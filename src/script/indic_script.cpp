@@ -34,11 +34,20 @@ QByteArray nameOf(char16_t c)
     return U_SUCCESS(status) ? QByteArray(buffer, length) : QByteArray();
 }
 
+// The letter of a name in the Devanagari and Indic blocks (ICU's search by name is slow: the names
+// of these blocks are read once into a table).
 char16_t byName(const QByteArray& name)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UChar32 c = u_charFromName(U_UNICODE_CHAR_NAME, name.constData(), &status);
-    return U_SUCCESS(status) && c > 0 && c < 0x10000 ? char16_t(c) : 0;
+    static const QHash<QByteArray, char16_t> letters = [] {
+        QHash<QByteArray, char16_t> table;
+        for (char16_t c = 0x0900; c < 0x0D80; ++c) {
+            const QByteArray found = nameOf(c);
+            if (!found.isEmpty())
+                table.insert(found, c);
+        }
+        return table;
+    }();
+    return letters.value(name, 0);
 }
 
 // The Devanagari name's tail as the Dravidian scripts name the same letter, and back.
@@ -81,10 +90,7 @@ const std::array<const char*, 8>& IndicScript::keysByBlock()
     return keys;
 }
 
-int IndicScript::blockIndexOf(char16_t c)
-{
-    return c >= 0x0980 && c < 0x0D80 ? (c - 0x0980) / 0x80 : -1;
-}
+int IndicScript::blockIndexOf(char16_t c) { return c >= 0x0980 && c < 0x0D80 ? (c - 0x0980) / 0x80 : -1; }
 
 std::unique_ptr<IndicScript> IndicScript::make(const QString& key)
 {
@@ -143,10 +149,10 @@ std::unique_ptr<IndicScript> IndicScript::make(const QString& key)
         of(0x0937) = letters({ 0x0A36 }); // ष as ਸ਼, the sibilant Gurmukhi has
     } else if (key8 == u"tamil") {
         // Tamil has one letter for each row's stops: the unvoiced one stands for all four.
-        for (const auto& [from, to] : std::initializer_list<std::pair<char16_t, char16_t>> {
-                 { 0x0916, 0x0B95 }, { 0x0917, 0x0B95 }, { 0x0918, 0x0B95 }, { 0x091B, 0x0B9A }, { 0x091D, 0x0B9C },
-                 { 0x0920, 0x0B9F }, { 0x0921, 0x0B9F }, { 0x0922, 0x0B9F }, { 0x0925, 0x0BA4 }, { 0x0926, 0x0BA4 },
-                 { 0x0927, 0x0BA4 }, { 0x092B, 0x0BAA }, { 0x092C, 0x0BAA }, { 0x092D, 0x0BAA } })
+        for (const auto& [from, to] : std::initializer_list<std::pair<char16_t, char16_t>> { { 0x0916, 0x0B95 },
+                 { 0x0917, 0x0B95 }, { 0x0918, 0x0B95 }, { 0x091B, 0x0B9A }, { 0x091D, 0x0B9C }, { 0x0920, 0x0B9F },
+                 { 0x0921, 0x0B9F }, { 0x0922, 0x0B9F }, { 0x0925, 0x0BA4 }, { 0x0926, 0x0BA4 }, { 0x0927, 0x0BA4 },
+                 { 0x092B, 0x0BAA }, { 0x092C, 0x0BAA }, { 0x092D, 0x0BAA } })
             of(from) = letters({ to });
         // Anusvara as ம், which cannot be taken for the pulli as U+0B82 can; candrabindu the same.
         of(0x0902) = letters({ 0x0BAE, 0x0BCD });
@@ -172,7 +178,8 @@ std::unique_ptr<IndicScript> IndicScript::make(const QString& key)
     for (char16_t c = Devanagari::blockStart; c < Devanagari::blockEnd; ++c) {
         const char16_t base = Devanagari::baseOfNuktaForm(c);
         if (base && of(c).isNull() && !of(base).isNull())
-            of(c) = of(base) + (of(Devanagari::nukta).isNull() ? QString(QChar(Devanagari::nukta)) : of(Devanagari::nukta));
+            of(c) = of(base)
+                + (of(Devanagari::nukta).isNull() ? QString(QChar(Devanagari::nukta)) : of(Devanagari::nukta));
     }
     for (QString& letter : forward) {
         if (!letter.isNull())

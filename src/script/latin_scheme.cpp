@@ -101,9 +101,9 @@ std::unique_ptr<LatinScheme> LatinScheme::fromTable(const QString& table, QStrin
     scheme->_apart.assign(n * n, 0);
     for (size_t a = 0; a < n; ++a) {
         for (size_t b = 0; b < n; ++b) {
-            const QString& next = scheme->_written[b];
+            const QString next = scheme->_written[b].normalized(QString::NormalizationForm_D);
             int node = 0;
-            for (QChar c : scheme->_written[a]) {
+            for (QChar c : scheme->_written[a].normalized(QString::NormalizationForm_D)) {
                 node = scheme->_child(node, folded(c.unicode(), scheme->_foldCase));
                 if (node < 0)
                     break;
@@ -130,7 +130,7 @@ int LatinScheme::_token(const QString& written)
 
 void LatinScheme::_addSpelling(const QString& spelling, const QString& devanagari, Kind kind)
 {
-    QString key = spelling.normalized(QString::NormalizationForm_C);
+    QString key = spelling.normalized(QString::NormalizationForm_D);
     if (_foldCase)
         key = key.toLower();
     int node = 0;
@@ -145,6 +145,8 @@ void LatinScheme::_addSpelling(const QString& spelling, const QString& devanagar
         }
         node = next;
     }
+    if (kind == Kind::Mark && key.size() == 1 && QChar(key[0]).isMark())
+        _accents.insert(key[0].unicode(), devanagari);
     Reading reading;
     reading.kind = kind;
     reading.letter = devanagari;
@@ -288,16 +290,28 @@ void LatinScheme::appendDevanagari(QStringView text, QString& out) const
             i += _separator.size();
             continue;
         }
+        // The longest spelling from here. An accent inside a letter's marks (ā̱ decomposed is a, the
+        // macron below, then the macron) is stepped over and written after the letter.
         int node = 0;
         int found = -1;
         qsizetype length = 0;
+        std::array<qsizetype, 4> stepped {}; // where the accents stepped over are
+        qsizetype accentsIn = 0; // of them, those within the spelling found
+        qsizetype accents = 0;
         for (qsizetype j = i; j < size; ++j) {
-            node = _child(node, folded(text[j].unicode(), _foldCase));
-            if (node < 0)
+            const char16_t c = folded(text[j].unicode(), _foldCase);
+            const int next = _child(node, c);
+            if (next < 0 && j > i && _accents.contains(c) && accents < qsizetype(stepped.size())) {
+                stepped[size_t(accents++)] = j; // (the acute of ś is a letter's own: it continues it)
+                continue;
+            }
+            if (next < 0 || (accents > 0 && !QChar(c).isMark()))
                 break;
+            node = next;
             if (_trie[size_t(node)].reading >= 0) {
                 found = _trie[size_t(node)].reading;
                 length = j - i + 1;
+                accentsIn = accents;
             }
         }
         if (found < 0 && pending && text[i].unicode() == Devanagari::nukta) { // a scheme with no letter for it
@@ -311,7 +325,7 @@ void LatinScheme::appendDevanagari(QStringView text, QString& out) const
             ++i;
             continue;
         }
-        i += length;
+        const qsizetype end = i + length;
         const Reading& reading = _readings[size_t(found)];
         if (reading.kind == Kind::Vowel && (pending || !reading.consonantToo)) {
             if (pending)
@@ -327,6 +341,9 @@ void LatinScheme::appendDevanagari(QStringView text, QString& out) const
             finish();
             out += reading.letter;
         }
+        for (qsizetype k = 0; k < accentsIn; ++k)
+            out += _accents.value(folded(text[stepped[size_t(k)]].unicode(), _foldCase));
+        i = end;
     }
     finish();
 }

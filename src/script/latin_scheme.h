@@ -19,8 +19,8 @@ public:
 
     // Appends the text with its Devanagari written in this scheme; everything else as it is.
     void appendLatin(QStringView text, QString& out) const;
-    // Appends the text with what is spelled in this scheme read back as Devanagari; what the scheme
-    // does not spell (spaces, punctuation, other scripts) as it is.
+    // Appends the text (decomposed, NFD) with what is spelled in this scheme read back as Devanagari;
+    // what the scheme does not spell (spaces, punctuation, other scripts) as it is.
     void appendDevanagari(QStringView text, QString& out) const;
 
     // The written form of a Devanagari letter (consonants without their vowel); "" when none.
@@ -58,6 +58,7 @@ private:
     QString _separator;
     bool _foldCase = false;
 
+    QHash<char16_t, QString> _accents; // the combining marks that write Vedic accents -> their Devanagari
     QHash<char16_t, bool> _spellingChars; // the characters letters are spelled with (not digits)
     std::vector<Reading> _readings;
     std::vector<Node> _trie { Node() };

@@ -1,5 +1,7 @@
 #include "scheme_detector.h"
 
+#include "text_forms.h"
+
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -24,23 +26,40 @@ bool isIsoLetter(char16_t c)
 bool isIastLetter(char16_t c)
 {
     switch (c) {
-    case 0x0101: case 0x0100: // ā
-    case 0x012B: case 0x012A: // ī
-    case 0x016B: case 0x016A: // ū
-    case 0x1E5B: case 0x1E5A: // ṛ
-    case 0x1E5D: case 0x1E5C: // ṝ
-    case 0x1E37: case 0x1E36: // ḷ
-    case 0x1E39: case 0x1E38: // ḹ
-    case 0x1E45: case 0x1E44: // ṅ
-    case 0x00F1: case 0x00D1: // ñ
-    case 0x1E6D: case 0x1E6C: // ṭ
-    case 0x1E0D: case 0x1E0C: // ḍ
-    case 0x1E47: case 0x1E46: // ṇ
-    case 0x015B: case 0x015A: // ś
-    case 0x1E63: case 0x1E62: // ṣ
-    case 0x1E43: case 0x1E42: // ṃ
-    case 0x1E41: case 0x1E40: // ṁ
-    case 0x1E25: case 0x1E24: // ḥ
+    case 0x0101:
+    case 0x0100: // ā
+    case 0x012B:
+    case 0x012A: // ī
+    case 0x016B:
+    case 0x016A: // ū
+    case 0x1E5B:
+    case 0x1E5A: // ṛ
+    case 0x1E5D:
+    case 0x1E5C: // ṝ
+    case 0x1E37:
+    case 0x1E36: // ḷ
+    case 0x1E39:
+    case 0x1E38: // ḹ
+    case 0x1E45:
+    case 0x1E44: // ṅ
+    case 0x00F1:
+    case 0x00D1: // ñ
+    case 0x1E6D:
+    case 0x1E6C: // ṭ
+    case 0x1E0D:
+    case 0x1E0C: // ḍ
+    case 0x1E47:
+    case 0x1E46: // ṇ
+    case 0x015B:
+    case 0x015A: // ś
+    case 0x1E63:
+    case 0x1E62: // ṣ
+    case 0x1E43:
+    case 0x1E42: // ṃ
+    case 0x1E41:
+    case 0x1E40: // ṁ
+    case 0x1E25:
+    case 0x1E24: // ḥ
         return true;
     default:
         return false;
@@ -51,7 +70,7 @@ bool isIastLetter(char16_t c)
 
 QString SchemeDetector::detect(QStringView latinText)
 {
-    const QString text = latinText.toString().normalized(QString::NormalizationForm_C);
+    const QString text = TextForms::composed(latinText.toString());
     enum { Hk, Slp1, Itrans, Velthuis, Count };
     std::array<int, Count> score {};
     bool iso = false;

@@ -4,6 +4,7 @@
 #include "indic_script.h"
 #include "latin_scheme.h"
 #include "scheme_detector.h"
+#include "text_forms.h"
 
 #include <QDebug>
 #include <QFile>
@@ -101,7 +102,7 @@ QString TransliterationEngine::convert(const QString& text, const ScriptScheme& 
         out.reserve(text.size() + text.size() / 4 + 16);
         built.latin->appendLatin(text, out);
         if (hasAccents(text))
-            out = out.normalized(QString::NormalizationForm_C);
+            out = TextForms::composed(out);
     } else if (built.indic) {
         out.reserve(text.size() + 16);
         built.indic->appendScript(text, out);
@@ -127,7 +128,7 @@ QString TransliterationEngine::toDevanagari(const QString& text, const QString& 
         }
         QString out;
         out.reserve(text.size() + 16);
-        const QString composed = text.normalized(QString::NormalizationForm_C);
+        const QString composed = TextForms::composed(text);
         for (qsizetype i = 0; i < composed.size(); ++i) {
             const char16_t c = composed[i].unicode();
             const int block = IndicScript::blockIndexOf(c);
@@ -153,8 +154,8 @@ QString TransliterationEngine::toDevanagari(const QString& text, const QString& 
     // Latin letters in the scheme given, or the one the text shows.
     QString key = fromSchemeKey.trimmed().toLower();
     // Anything outside the Devanagari block may be spelling (letters, digits, "|" for a danda).
-    const bool hasLatin = std::any_of(current.cbegin(), current.cend(),
-        [](QChar c) { return !Devanagari::inBlock(c.unicode()) && !c.isSpace(); });
+    const bool hasLatin = std::any_of(
+        current.cbegin(), current.cend(), [](QChar c) { return !Devanagari::inBlock(c.unicode()) && !c.isSpace(); });
     if (!hasLatin)
         return current;
     if (key == u"auto") {
@@ -168,9 +169,9 @@ QString TransliterationEngine::toDevanagari(const QString& text, const QString& 
     const Built& built = engine._built(*scheme);
     if (!built.latin)
         return current;
-    const QString composed = current.normalized(QString::NormalizationForm_C);
+    const QString decomposed = TextForms::decomposed(current);
     QString out;
-    out.reserve(composed.size() + 16);
-    built.latin->appendDevanagari(composed, out);
-    return out;
+    out.reserve(decomposed.size() + 16);
+    built.latin->appendDevanagari(decomposed, out);
+    return TextForms::composed(out);
 }

@@ -2,7 +2,10 @@
 
 #include "content/api_client.h"
 #include "content/content_error.h"
-#include "search_query.h"
+#include "query_reader.h"
+
+#include "content/off_thread.h"
+#include <QCoroFuture>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,6 +63,7 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
     _unavailable = false;
     _message.clear();
     _results.setHits({});
+    _hasMore = false;
     emit changed();
 
     QPointer<LibrarySearch> self(this);
@@ -76,8 +80,27 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
         if (file.isEmpty() && !origin.isEmpty() && !fallback.isEmpty() && QFileInfo(fallback).isFile()
             && !origin.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
             file = fallback;
-        if (!file.isEmpty())
-            _index = std::make_unique<LibraryIndex>(file);
+        if (!file.isEmpty()) {
+            // Opening checks the file's tables: off the interface thread like every query.
+            struct Opened {
+                std::shared_ptr<LibraryIndex> index;
+                QString failure;
+            };
+            // The future is named: a temporary awaited here is destroyed twice by this compiler.
+            QFuture<Opened> opening = OffThread::run([file]() -> Opened {
+                try {
+                    return { std::make_shared<LibraryIndex>(file), QString() };
+                } catch (const ContentError& error) {
+                    return { nullptr, error.text() };
+                }
+            });
+            const Opened opened = co_await opening;
+            if (!self)
+                co_return;
+            if (!opened.failure.isEmpty())
+                throw ContentError::exception(opened.failure.mid(QStringLiteral("Exception: ").size()));
+            _index = opened.index;
+        }
     } catch (const ContentError& error) {
         failure = error.text();
     }
@@ -97,20 +120,72 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
 
 void LibrarySearch::_run()
 {
-    QString message;
-    QList<SearchHit> hits;
-    if (_unavailable) {
-        message = unavailableMessage;
-    } else if (_index) {
-        try {
-            hits = _index->search(_query, _byStem, resultLimit);
-            if (hits.isEmpty() && !SearchQuery(_query, _byStem).isEmpty())
-                message = nothingFoundMessage;
-        } catch (const ContentError& error) {
-            message = QStringLiteral("Error: ") + error.text();
-        }
+    if (_unavailable || !_index) {
+        _results.setHits({});
+        _message = _unavailable ? unavailableMessage : QString();
+        emit changed();
+        return;
     }
-    _results.setHits(std::move(hits));
-    _message = message;
+    if (_searching) {
+        _index->interrupt(); // the loop then answers the newest query
+        emit changed();
+        return;
+    }
+    _searchLoop();
+}
+
+QCoro::Task<> LibrarySearch::_searchLoop()
+{
+    _searching = true;
     emit changed();
+    QPointer<LibrarySearch> self(this);
+    // One search at a time; a query typed meanwhile is searched next (no object with a destructor
+    // lives in this loop across the wait: the search itself is a coroutine of its own).
+    bool newer = true;
+    while (newer) {
+        newer = co_await _searchOnce();
+        if (!self)
+            co_return;
+    }
+    _searching = false;
+    emit changed();
+}
+
+QCoro::Task<bool> LibrarySearch::_searchOnce()
+{
+    struct Answer {
+        QList<SearchHit> hits;
+        QString failure;
+    };
+    QPointer<LibrarySearch> self(this);
+    const QString text = _query;
+    const bool byStem = _byStem;
+    const std::shared_ptr<LibraryIndex> index = _index;
+    if (!index)
+        co_return false;
+    // The future is named: a temporary awaited here is destroyed twice by this compiler.
+    QFuture<Answer> searching = OffThread::run([index, text, byStem]() -> Answer {
+        try {
+            return { index->search(text, byStem, verseLimit + 1), QString() }; // one more tells of more
+        } catch (const ContentError& error) {
+            return { {}, error.text() };
+        }
+    });
+    const Answer answer = co_await searching;
+    if (!self)
+        co_return false;
+    if (text != _query || byStem != _byStem || index != _index)
+        co_return true; // a newer query came meanwhile
+    QList<SearchHit> hits = answer.hits;
+    const bool leftOut = hits.size() > verseLimit;
+    if (leftOut)
+        hits.resize(verseLimit);
+    _hasMore = _results.setHits(std::move(hits), verseLimit) || leftOut;
+    if (!answer.failure.isEmpty())
+        _message = QStringLiteral("Error: ") + answer.failure;
+    else if (answer.hits.isEmpty() && !QueryReader(text).isEmpty())
+        _message = nothingFoundMessage;
+    else
+        _message.clear();
+    co_return false;
 }

@@ -14,6 +14,8 @@ class ApiClient;
 // Search across the library for the views: finds the site's index once (a folder site's file, or
 // the copy of an http(s) site's index in the user's cache folder, see ApiClient::fetchSearchIndex)
 // and answers the newest query into `results`. Announces with `changed`, once per change.
+// The index is opened and searched on a worker thread, one search at a time: a newer query stops
+// the running one, and only the newest query's answer is shown.
 class LibrarySearch : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString query READ query NOTIFY changed)
@@ -21,6 +23,7 @@ class LibrarySearch : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(SearchResultModel* results READ results CONSTANT)
 
 public:
@@ -30,12 +33,15 @@ public:
 
     const QString& query() const { return _query; }
     bool byStem() const { return _byStem; }
-    bool isLoading() const { return _locating; }
+    bool isLoading() const { return _locating || _searching; }
     // The site has no index: search is not available for this library.
     bool unavailable() const { return _unavailable; }
     // What the view shows instead of results: unavailableMessage, "Error: " and a failure, or
     // nothingFoundMessage; "" otherwise (also for an empty query).
     const QString& message() const { return _message; }
+    // More verses match than the results show (at most verseLimit verses, from at most
+    // wordLimit words found).
+    bool hasMore() const { return _hasMore; }
     SearchResultModel* results() { return &_results; }
 
     // Finds the index now (for a view that opens its search field).
@@ -48,7 +54,8 @@ public:
 
     static const QString unavailableMessage;
     static const QString nothingFoundMessage;
-    static constexpr int resultLimit = 100;
+    static constexpr int verseLimit = 100;
+    static constexpr int wordLimit = 1000;
 
 signals:
     void changed();
@@ -56,6 +63,8 @@ signals:
 private:
     QCoro::Task<> _locate(QString origin);
     void _run();
+    QCoro::Task<> _searchLoop();
+    QCoro::Task<bool> _searchOnce(); // true when a newer query came meanwhile
 
     QPointer<ApiClient> _client;
     QString _cacheFolder;
@@ -63,9 +72,11 @@ private:
     bool _located = false;
     bool _locating = false;
     bool _unavailable = false;
-    std::unique_ptr<LibraryIndex> _index;
+    std::shared_ptr<LibraryIndex> _index;
+    bool _searching = false;
     QString _query;
     bool _byStem = false;
     QString _message;
+    bool _hasMore = false;
     SearchResultModel _results;
 };

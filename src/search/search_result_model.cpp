@@ -1,6 +1,9 @@
 #include "search_result_model.h"
 
-int SearchResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_hits.size()); }
+#include <QHash>
+#include <QVariantMap>
+
+int SearchResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_verses.size()); }
 
 QString SearchResultModel::placeOf(const SearchHit& hit)
 {
@@ -16,7 +19,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const SearchHit& hit = _hits[index.row()];
+    const QList<SearchHit>& verse = _verses[index.row()];
+    const SearchHit& hit = verse.first();
     switch (role) {
     case Qt::DisplayRole:
     case PlaceRole:
@@ -43,6 +47,16 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
         return hit.stem;
     case MeaningRole:
         return hit.meaning;
+    case WordsRole: {
+        QVariantList words;
+        for (const SearchHit& each : verse) {
+            words << QVariantMap { { QStringLiteral("word"), each.word.isEmpty() ? each.stem : each.word },
+                { QStringLiteral("meaning"), each.meaning } };
+        }
+        return words;
+    }
+    case HitCountRole:
+        return int(verse.size());
     default:
         return {};
     }
@@ -63,15 +77,44 @@ QHash<int, QByteArray> SearchResultModel::roleNames() const
         { WordRole, "word" },
         { StemRole, "stem" },
         { MeaningRole, "meaning" },
+        { WordsRole, "words" },
+        { HitCountRole, "hitCount" },
     };
 }
 
-void SearchResultModel::setHits(QList<SearchHit> hits)
+bool SearchResultModel::setHits(QList<SearchHit> hits, int verseLimit)
 {
-    const bool countChanges = hits.size() != _hits.size();
+    QList<QList<SearchHit>> verses;
+    QHash<QString, qsizetype> rowOf;
+    bool leftOut = false;
+    for (SearchHit& hit : hits) {
+        const QString key = QStringList { hit.book, hit.part, hit.section, hit.chapter, hit.slokano }.join(QChar(0));
+        const auto found = rowOf.constFind(key);
+        if (found != rowOf.constEnd()) {
+            verses[*found].append(std::move(hit));
+            continue;
+        }
+        if (verseLimit >= 0 && verses.size() >= verseLimit) {
+            leftOut = true;
+            continue;
+        }
+        rowOf.insert(key, verses.size());
+        verses.append(QList<SearchHit> { std::move(hit) });
+    }
+    const bool countChanges = verses.size() != _verses.size();
     beginResetModel();
-    _hits = std::move(hits);
+    _verses = std::move(verses);
     endResetModel();
     if (countChanges)
         emit countChanged();
+    return leftOut;
+}
+
+QList<SearchHit> SearchResultModel::hits() const
+{
+    QList<SearchHit> first;
+    first.reserve(_verses.size());
+    for (const QList<SearchHit>& verse : _verses)
+        first << verse.first();
+    return first;
 }

@@ -4,9 +4,12 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-// The hits of the last search, one row per word found, in library order.
+// The hits of the last search, one row per verse, in library order: the verse's place, the line of
+// its first word found with that word marked, and every word found in it (the first one's word,
+// stem and meaning also alone, for the views that show one).
 class SearchResultModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +30,8 @@ public:
         WordRole,
         StemRole,
         MeaningRole,
+        WordsRole, // every word found in the verse: {word, meaning} (the stem for a word without one)
+        HitCountRole,
     };
     Q_ENUM(Role)
 
@@ -37,8 +42,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return rowCount(); }
 
-    void setHits(QList<SearchHit> hits);
-    const QList<SearchHit>& hits() const { return _hits; }
+    // Groups the hits by verse, keeping the order in which each verse first occurs; at most
+    // `verseLimit` verses are kept (a negative limit keeps them all). Returns whether verses were
+    // left out.
+    bool setHits(QList<SearchHit> hits, int verseLimit = -1);
+    // The first hit of each verse.
+    QList<SearchHit> hits() const;
 
     static QString placeOf(const SearchHit& hit);
 
@@ -46,5 +55,6 @@ signals:
     void countChanged();
 
 private:
-    QList<SearchHit> _hits;
+    // The hits of one verse, the first in library order first.
+    QList<QList<SearchHit>> _verses;
 };

@@ -1,8 +1,11 @@
 #include "deployment_settings.h"
 
+#include "lexicon/import_command.h"
+
 #include "script/script_scheme.h"
 #include "state/cookie_manager.h"
 #include "shell/start_location.h"
+#include "shell/window_less_command.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -77,6 +80,40 @@ QString firstExisting(const QStringList& candidates, bool folder)
 
 } // namespace
 
+QString DeploymentSettings::versionText()
+{
+    return QStringLiteral("Quilloras %1\n").arg(QStringLiteral(QUILLORAS_VERSION));
+}
+
+QStringList DeploymentSettings::withoutPlatformOptions(const QStringList& args)
+{
+    // The options every Qt GUI application takes (the platform, its plugins, window placement);
+    // the platform reads them itself.
+    static const QStringList withValue { QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("qwindowicon"), QStringLiteral("display") };
+    static const QStringList flags { QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"),
+        QStringLiteral("sync") };
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (i > 0 && arg == QStringLiteral("--"))
+            return kept + args.mid(i); // after "--" every argument is text
+        QString name = arg;
+        if (i > 0 && name.startsWith(u'-')) {
+            name = name.mid(name.startsWith(QStringLiteral("--")) ? 2 : 1);
+            if (withValue.contains(name)) {
+                ++i; // and its value
+                continue;
+            }
+            if (flags.contains(name))
+                continue;
+        }
+        kept << arg;
+    }
+    return kept;
+}
+
 DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, const QProcessEnvironment& env,
     const QString& defaultSite, const QString& defaultDictionary)
 {
@@ -111,15 +148,6 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         QStringLiteral("Save the window to this PNG file once it has loaded, then quit."), QStringLiteral("file"));
     const QCommandLineOption sizeOption(
         QStringLiteral("size"), QStringLiteral("Initial window size, e.g. 1200x800."), QStringLiteral("WxH"));
-    const QCommandLineOption lookupOption(QStringLiteral("lookup"),
-        QStringLiteral("Print the dictionary entries of this word and quit, without a window "
-                       "(exit status 0 found, 1 none found, 2 the dictionary cannot be read)."),
-        QStringLiteral("word"));
-    const QCommandLineOption transliterateOption(QStringLiteral("transliterate"),
-        QStringLiteral("Print the text given after the scheme (or else each line of standard input) in that "
-                       "scheme and quit, without a window. Schemes: %1.")
-            .arg(ScriptScheme::keyList()),
-        QStringLiteral("scheme"));
     const QCommandLineOption fromOption(QStringLiteral("from"),
         QStringLiteral("With --transliterate: the scheme the text is written in (one of those of --transliterate), "
                        "or auto to tell it from the letters; Latin and Indic letters are read back to Devanagari "
@@ -134,15 +162,50 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
                        "chosen in the reader is remembered."),
         QStringLiteral("light|dark|system"));
     const QCommandLineOption openOption(QStringLiteral("open"),
-        QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", or \"BOOK/CHAPTER/VERSE\" in a "
-                       "book without parts and sections."),
+        QStringLiteral("Start at this verse: \"BOOK/PART/SECTION/CHAPTER/VERSE\", \"BOOK/CHAPTER/VERSE\" in a book "
+                       "without parts and sections, or as \"Copy reference\" writes it (\"Bhagavad Gita 2.47\", "
+                       "\"Subhashitani, Niti 2.3\"); names match without regard to case."),
         QStringLiteral("place"));
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Print the version and quit."));
+    const QCommandLineOption studyDatabaseOption(QStringLiteral("study-database"),
+        QStringLiteral("With --export-notes or --import-notes: the notes database to use instead of the one in the "
+                       "user's data folder."),
+        QStringLiteral("file"));
+    // The importers' own options.
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+        QStringLiteral("With --import-dictionary: the dictionary file to write; with --import-text: the site folder."),
+        QStringLiteral("path"));
+    const QCommandLineOption nameOption(
+        QStringLiteral("name"), QStringLiteral("With --import-dictionary: the dictionary's name."), QStringLiteral("name"));
+    const QCommandLineOption headwordSchemeOption(QStringLiteral("headword-scheme"),
+        QStringLiteral("With --import-dictionary: the scheme the headwords are spelled in (default: recognised)."),
+        QStringLiteral("scheme"));
+    const QCommandLineOption strictOption(QStringLiteral("strict"),
+        QStringLiteral("With --import-dictionary or --import-text: refuse a file with any bad entry."));
+    const QCommandLineOption titleOption(
+        QStringLiteral("title"), QStringLiteral("With --import-text: the library's title."), QStringLiteral("name"));
+    const QCommandLineOption textSchemeOption(QStringLiteral("text-scheme"),
+        QStringLiteral("With --import-text: the scheme Latin text is spelled in (default: recognised)."),
+        QStringLiteral("scheme"));
     parser.addOptions({ siteOption, apiOption, dictionaryOption, timeoutOption, deadlineOption, maxBodyOption,
-        documentCacheOption, screenshotOption, sizeOption, lookupOption, transliterateOption, fromOption, scriptOption,
-        themeOption, openOption });
-    parser.addPositionalArgument(
-        QStringLiteral("text"), QStringLiteral("With --transliterate: the text to print."), QStringLiteral("[text]"));
+        documentCacheOption, screenshotOption, sizeOption, fromOption, scriptOption, themeOption, openOption, versionOption,
+        studyDatabaseOption, outputOption, nameOption, headwordSchemeOption, strictOption, titleOption,
+        textSchemeOption });
+    // The commands that answer without a window, from their table.
+    QStringList textCommands;
+    for (const WindowLessCommand& command : WindowLessCommand::all()) {
+        const QString valueName = QString::fromLatin1(command.valueName);
+        parser.addOption(valueName.isEmpty() ? QCommandLineOption(command.name(), command.description())
+                                             : QCommandLineOption(command.name(), command.description(), valueName));
+        if (command.takesTextArguments)
+            textCommands << QStringLiteral("--") + command.name();
+    }
+    parser.addPositionalArgument(QStringLiteral("text"),
+        QStringLiteral("With %1: the text to work on.").arg(textCommands.join(QStringLiteral(", "))),
+        QStringLiteral("[text]"));
     result.helpText = parser.helpText();
+    result.helpText += QStringLiteral("\nImporting a dictionary (StarDict, dictd, Babylon source, JSON, TSV), no window:\n  ")
+        + ImportCommand::usage().replace(QLatin1String("\n "), QLatin1String("\n   "));
 
     if (!parser.parse(args)) {
         result.errorText = parser.errorText();
@@ -152,20 +215,18 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
         result.helpRequested = true;
         return result;
     }
-    if (parser.isSet(transliterateOption)) {
-        result.transliterateScheme = parser.value(transliterateOption);
-        result.transliterateText = parser.positionalArguments();
-        if (parser.isSet(fromOption)) {
-            const QString from = parser.value(fromOption).trimmed().toLower();
-            const ScriptScheme* scheme = ScriptScheme::find(from);
-            if (!scheme && from != u"auto") {
-                result.errorText = QStringLiteral("Unknown scheme after --from: \"%1\". The schemes are: auto, %2.")
-                                       .arg(parser.value(fromOption), ScriptScheme::keyList());
-                return result;
-            }
-            result.transliterateFrom = scheme ? scheme->key : from;
-        }
-    } else if (parser.isSet(fromOption)) {
+    if (parser.isSet(versionOption)) {
+        result.versionRequested = true;
+        return result;
+    }
+    // The first command set on the command line is the one that runs.
+    for (const QString& name : parser.optionNames()) {
+        if ((result.command = WindowLessCommand::find(name)))
+            break;
+    }
+    if (result.command && result.command->takesTextArguments) {
+        result.commandText = parser.positionalArguments();
+    } else if (parser.isSet(fromOption) && !parser.isSet(QStringLiteral("transliterate"))) {
         result.errorText = QStringLiteral("--from is used with --transliterate only.");
         return result;
     } else if (!parser.positionalArguments().isEmpty()) {
@@ -194,8 +255,24 @@ DeploymentSettings DeploymentSettings::fromCommandLine(const QStringList& args, 
     result.content.remoteApiBase = withoutTrailingSlash(pick(apiOption, "QUILLORAS_API_BASE", QString()));
     result.content.dictionaryBase
         = normalisedDictionary(pick(dictionaryOption, "QUILLORAS_DICTIONARY_BASE", defaultDictionary));
-    if (parser.isSet(lookupOption))
-        result.lookupWord = parser.value(lookupOption);
+    if (parser.isSet(QStringLiteral("lookup")))
+        result.lookupWord = parser.value(QStringLiteral("lookup"));
+    if (parser.isSet(QStringLiteral("search")))
+        result.searchQuery = parser.value(QStringLiteral("search"));
+    if (parser.isSet(QStringLiteral("transliterate"))) {
+        result.transliterateScheme = parser.value(QStringLiteral("transliterate"));
+        result.transliterateText = result.commandText;
+        if (parser.isSet(fromOption)) {
+            const QString from = parser.value(fromOption).trimmed().toLower();
+            const ScriptScheme* scheme = ScriptScheme::find(from);
+            if (!scheme && from != u"auto") {
+                result.errorText = QStringLiteral("Unknown scheme after --from: \"%1\". The schemes are: auto, %2.")
+                                       .arg(parser.value(fromOption), ScriptScheme::keyList());
+                return result;
+            }
+            result.transliterateFrom = scheme ? scheme->key : from;
+        }
+    }
     if (parser.isSet(openOption)) {
         QString why;
         if (!StartLocation::parse(parser.value(openOption), &why)) {

@@ -4,11 +4,15 @@
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/meaning_formatter.h"
+#include "lexicon/dictionary_shelf.h"
+#include "lexicon/meaning_markup.h"
+#include "search/query_reader.h"
 #include "shell/deployment_settings.h"
 
 #include <QCoroTask>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -16,6 +20,7 @@ namespace {
 struct Answer {
     QList<DictionaryEntry> entries;
     std::optional<QString> failure;
+    QStringList notices;
 };
 
 // Runs the lookup to its end, failure included: a failing task never ends QCoro::waitFor.
@@ -27,12 +32,15 @@ QCoro::Task<Answer> answerOf(DictionarySource& source, QString word)
     } catch (const ContentError& error) {
         answer.failure = error.text();
     }
+    answer.notices = source.notices();
     co_return answer;
 }
 
 void print(FILE* stream, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    // Dictionary text is not the terminal's to obey: escape sequences in it could clear or retitle
+    // the terminal, so a terminal gets it without control characters.
+    const QByteArray utf8 = (::isatty(::fileno(stream)) ? LookupCommand::withoutControls(text) : text).toUtf8();
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
     std::fflush(stream);
 }
@@ -43,8 +51,24 @@ QString LookupCommand::format(const QList<DictionaryEntry>& entries)
 {
     QStringList blocks;
     for (const DictionaryEntry& entry : entries)
-        blocks << entry.dict + u'\n' + MeaningFormatter::parseMeaning(entry.meaning) + u'\n';
+        blocks << entry.dict + u'\n'
+                + (MeaningMarkup::isMarked(entry.meaning) ? MeaningMarkup::render(entry.meaning).plain
+                                                          : MeaningFormatter::parseMeaning(entry.meaning))
+                + u'\n';
     return blocks.join(u'\n');
+}
+
+QString LookupCommand::withoutControls(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+        if (!control)
+            kept += c;
+    }
+    return kept;
 }
 
 LookupCommand::Outcome LookupCommand::lookUp(const ContentSettings& settings, const QString& word)
@@ -52,11 +76,14 @@ LookupCommand::Outcome LookupCommand::lookUp(const ContentSettings& settings, co
     ApiClient client([](const QString&) {}, settings);
     DictionarySource source(&client);
     const Answer answer = QCoro::waitFor(answerOf(source, word));
+    QString notices; // the dictionary files of a folder that were skipped, before the answer
+    for (const QString& notice : answer.notices)
+        notices += notice + u'\n';
     if (answer.failure)
-        return { Unreadable, QString(), QStringLiteral("Error: ") + *answer.failure + u'\n' };
+        return { Unreadable, QString(), notices + QStringLiteral("Error: ") + *answer.failure + u'\n' };
     if (answer.entries.isEmpty())
-        return { NoneFound, QStringLiteral("No dictionary entries found.\n"), QString() };
-    return { Found, format(answer.entries), QString() };
+        return { NoneFound, QStringLiteral("No dictionary entries found.\n"), notices };
+    return { Found, format(answer.entries), notices };
 }
 
 int LookupCommand::run(const QStringList& args, const QString& applicationDir)
@@ -68,6 +95,8 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
     }
+    DictionaryShelf::instance().openFor(deployment.content.dictionaryBase); // the user's dictionaries too
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     const Outcome outcome = lookUp(deployment.content, deployment.lookupWord);
     print(stdout, outcome.output);
     print(stderr, outcome.errors);

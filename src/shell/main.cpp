@@ -1,20 +1,26 @@
+#include "corpus/user_library.h"
+#include "lexicon/dictionary_shelf.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
+#include "shell/geometry_store.h"
+#include "shell/settings_file.h"
 #include "shell/font_database_warmup.h"
-#include "shell/lookup_command.h"
-#include "shell/study_command.h"
+#include "shell/window_less_command.h"
+#include "content/dictionary_source.h"
+#include "search/query_reader.h"
 #include "study/study_journal.h"
 #include "study/study_store.h"
-#include "shell/scan_command.h"
-#include "shell/transliterate_command.h"
 #include "shell/screenshot.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
 #include "shell/start_location.h"
+#include "shell/start_notice.h"
 #include "shell/window_geometry.h"
+#include "state/cookie_manager.h"
 #include "state/ui_state_provider.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QFont>
 #include <QImage>
@@ -23,7 +29,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
@@ -43,8 +48,7 @@ constexpr int desktopWidth = 800; // wider windows get the desktop layout
 // the desktop layout again); kept on the screen it was on, or moved to the primary one.
 QRect storedGeometry()
 {
-    QSettings settings;
-    const QRect rect = settings.value(QStringLiteral("window/geometry")).toRect();
+    const QRect rect = GeometryStore::read();
     if (!WindowGeometry::isStartable(rect, desktopWidth))
         return {};
     return QGuiApplication::screenAt(rect.center()) ? rect : QRect(QPoint(), rect.size());
@@ -75,36 +79,29 @@ bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> name
 
 int main(int argc, char* argv[])
 {
-    // Help needs no window: answer it before any platform plugin is loaded.
-    if (hasArgument(argc, argv, { "--help", "-h", "-?", "--help-all" })) {
-        QCoreApplication helpApp(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
-        const DeploymentSettings deployment = DeploymentSettings::fromCommandLine(
-            QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(), QString());
-        std::fputs(qPrintable(deployment.helpText), stdout);
-        return 0;
-    }
-    // A dictionary lookup prints its answer and needs no window.
-    if (hasArgument(argc, argv, { "--lookup" })) {
-        QCoreApplication lookupApp(argc, argv);
-        return LookupCommand::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
-    }
-    // So does a transliteration.
-    if (hasArgument(argc, argv, { "--transliterate" })) {
-        QCoreApplication transliterateApp(argc, argv);
-        return TransliterateCommand::run(QCoreApplication::arguments());
-    }
-    // So does scanning a verse for its metre.
-    if (hasArgument(argc, argv, { "--scan" })) {
-        QCoreApplication scanApp(argc, argv);
-        return ScanCommand::run(QCoreApplication::arguments());
-    }
-    // So do the notes' export and import.
-    if (hasArgument(argc, argv, { "--export-notes", "--import-notes" })) {
-        QCoreApplication studyApp(argc, argv);
+    // The command line is read before any platform is loaded: help, the version, a wrong option
+    // and the window-less commands need no display.
+    {
+        QCoreApplication early(argc, argv); // no platform: a terminal is enough
         QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
         QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
-        return StudyCommand::run(QCoreApplication::arguments());
+        const DeploymentSettings settings = DeploymentSettings::fromCommandLine(
+            DeploymentSettings::withoutPlatformOptions(QCoreApplication::arguments()),
+            QProcessEnvironment::systemEnvironment(), QString());
+        if (settings.helpRequested) {
+            std::fputs(qPrintable(settings.helpText), stdout);
+            return 0;
+        }
+        if (settings.versionRequested) {
+            std::fputs(qPrintable(DeploymentSettings::versionText()), stdout);
+            return 0;
+        }
+        if (!settings.ok()) {
+            std::fprintf(stderr, "%s\n\n%s", qPrintable(settings.errorText), qPrintable(settings.helpText));
+            return 2;
+        }
+        if (settings.command)
+            return settings.command->run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
     }
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
@@ -141,9 +138,14 @@ int main(int argc, char* argv[])
     // The bundled library read from its source folder: its index is the one the build made.
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
+    content.userLibraryFolder = UserLibrary::defaultFolder(); // the user's own books, after the site's
+    // Dictionary lookups understand what a reader types, as the library search does.
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     ServiceRegistry& registry = ServiceRegistry::instance();
     registry.configure(content);
+    DictionaryShelf::instance().openFor(content.dictionaryBase);
     registry.bootstrap();
+    CookieManager::renewStored(QDateTime::currentDateTimeUtc()); // what the reader chose never expires away
     if (!deployment.script.isNull())
         registry.uiState()->startInScript(deployment.script); // for this run; the stored choice stays
     if (!deployment.theme.isNull())
@@ -165,7 +167,7 @@ int main(int argc, char* argv[])
     // Back where the reader left off: without --open, the verse last read opens (a picture always starts
     // where it is told).
     std::optional<StartLocation> resume;
-    if (deployment.openPath.isNull() && !screenshot && QSettings().value(QStringLiteral("study/resume"), true).toBool()) {
+    if (deployment.openPath.isNull() && !screenshot && SettingsFile::value(QStringLiteral("study/resume"), true).toBool()) {
         try {
             StudyAnchor last;
             if (StudyStore(StudyStore::defaultFile()).lastRead(&last))
@@ -189,15 +191,28 @@ int main(int argc, char* argv[])
         }
     }
 
-    // --open: the verse's chapter and analysis load now; a phone-wide window starts on the verse's
-    // screens, stacked over the books and the verses as if they had been tapped.
+    // --open: the place is looked up in the library before the window is made (a start at a place
+    // waits for the book list and the chapter's verses); the verse's chapter and analysis then load,
+    // and a phone-wide window starts on the verse's screens, stacked over the books and the verses
+    // as if they had been tapped. A place the library does not have: a picture is not taken (exit
+    // status 2); a window opens as usual and says why.
     if (!deployment.openPath.isNull()) {
-        StartLocation::parse(deployment.openPath)->apply(registry);
-        if (geometry.width() <= desktopWidth) {
-            Router& router = Router::instance();
-            router.go(QStringLiteral("/books"));
-            router.push(QStringLiteral("/slokams"));
-            router.push(QStringLiteral("/analysis"));
+        const StartLocation::Outcome found = QCoro::waitFor(
+            StartLocation::resolve(registry.bookRepository(), *StartLocation::parse(deployment.openPath)));
+        if (!found.place && screenshot) {
+            std::fprintf(stderr, "%s\n", qPrintable(found.error));
+            return 2;
+        }
+        if (found.place) {
+            found.place->apply(registry);
+            if (geometry.width() <= desktopWidth) {
+                Router& router = Router::instance();
+                router.go(QStringLiteral("/books"));
+                router.push(QStringLiteral("/slokams"));
+                router.push(QStringLiteral("/analysis"));
+            }
+        } else {
+            StartNotice::instance()->show(found.error);
         }
     }
 
@@ -230,8 +245,7 @@ int main(int argc, char* argv[])
     }
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [window] {
-        QSettings settings;
-        settings.setValue(QStringLiteral("window/geometry"), QRect(window->position(), window->size()));
+        GeometryStore::write(QRect(window->position(), window->size()));
     });
     return QGuiApplication::exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/library_search.h"
+#include "corpus/user_library.h"
 #include "shell/service_registry.h"
 #include "state/analysis_provider.h"
 #include "state/book_provider.h"
@@ -121,5 +122,17 @@ public:
     static LibrarySearch* create(QQmlEngine*, QJSEngine*)
     {
         return QmlSingletons::cppOwned(ServiceRegistry::instance().librarySearch());
+    }
+};
+
+struct UserLibrarySingleton {
+    Q_GADGET
+    QML_FOREIGN(UserLibrary)
+    QML_NAMED_ELEMENT(UserLibrary)
+    QML_SINGLETON
+public:
+    static UserLibrary* create(QQmlEngine*, QJSEngine*)
+    {
+        return QmlSingletons::cppOwned(ServiceRegistry::instance().userLibrary());
     }
 };

@@ -35,3 +35,15 @@ bool ScreenTypeHelper::isDesktop(const QVariant& windowWidth)
 {
     return getScreenType(windowWidth) == ScreenType::desktop;
 }
+
+double ScreenTypeHelper::pageWidth(double windowWidth, double textScale)
+{
+    if (std::isnan(windowWidth) || std::isnan(textScale) || textScale <= 0)
+        return windowWidth;
+    return windowWidth / textScale;
+}
+
+bool ScreenTypeHelper::isDesktopAt(double windowWidth, double textScale)
+{
+    return getScreenType(pageWidth(windowWidth, textScale)) == ScreenType::desktop;
+}

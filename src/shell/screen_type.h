@@ -29,4 +29,10 @@ public:
     // The text form of getScreenType, for QML (a binding on the width re-evaluates it).
     Q_INVOKABLE static QString screenTypeOf(const QVariant& windowWidth);
     Q_INVOKABLE static bool isDesktop(const QVariant& windowWidth);
+
+    // The width the pages are laid out in: the window's width divided by the text size (the
+    // pages are drawn that much larger).
+    Q_INVOKABLE static double pageWidth(double windowWidth, double textScale);
+    // The layout for a window at a text size: chosen on the width the pages really get.
+    Q_INVOKABLE static bool isDesktopAt(double windowWidth, double textScale);
 };

@@ -30,7 +30,7 @@ Screenshot::Screenshot(QWindow* window, std::function<QImage()> grab, QString fi
 void Screenshot::start()
 {
     auto& registry = ServiceRegistry::instance();
-    _desktop = _window && ScreenTypeHelper::getScreenType(_window->width()) == ScreenType::desktop;
+    _desktop = _window && ScreenTypeHelper::isDesktopAt(_window->width(), registry.uiState()->textScale());
     connect(registry.bookProvider(), &BookProvider::changed, this, &Screenshot::_advance, Qt::QueuedConnection);
     connect(registry.shlokaProvider(), &ShlokaProvider::changed, this, &Screenshot::_advance, Qt::QueuedConnection);
     connect(registry.analysisProvider(), &AnalysisProvider::changed, this, &Screenshot::_advance, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "content/api_client.h"
 #include "content/book_repository.h"
 #include "search/library_search.h"
+#include "corpus/user_library.h"
 #include "state/analysis_provider.h"
 #include "state/book_provider.h"
 #include "state/chapter_provider.h"
@@ -175,4 +176,14 @@ LibrarySearch* ServiceRegistry::librarySearch()
             apiClient(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     }
     return _librarySearch.get();
+}
+
+UserLibrary* ServiceRegistry::userLibrary()
+{
+    if (!_userLibrary) {
+        _userLibrary = std::make_unique<UserLibrary>(_settings.userLibraryFolder);
+        QObject::connect(_userLibrary.get(), &UserLibrary::libraryChanged, _userLibrary.get(),
+            [this] { bookProvider()->loadBooks(); });
+    }
+    return _userLibrary.get();
 }

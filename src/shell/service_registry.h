@@ -13,6 +13,7 @@ class GraphProvider;
 class LibrarySearch;
 class ShlokaProvider;
 class UIStateProvider;
+class UserLibrary;
 
 // The process-wide wiring: the one UI state holder, the one ApiClient and BookRepository, the
 // content holders over that repository and the current location. Every object is created at its
@@ -55,6 +56,8 @@ public:
     // Over the one client (bootstrapped first when unset); http(s) sites' indexes kept in the
     // user's cache folder.
     LibrarySearch* librarySearch();
+    // The user's own library (settings().userLibraryFolder); a change of it reloads the book list.
+    UserLibrary* userLibrary();
 
     // Which holders exist so far (nothing creates ChapterProvider or GraphProvider unless asked).
     bool hasChapterProvider() const { return bool(_chapterProvider); }
@@ -77,4 +80,5 @@ private:
     std::unique_ptr<AnalysisProvider> _analysisProvider;
     std::unique_ptr<GraphProvider> _graphProvider;
     std::unique_ptr<LibrarySearch> _librarySearch;
+    std::unique_ptr<UserLibrary> _userLibrary;
 };

@@ -21,7 +21,8 @@ QVariantList BookProvider::booksList() const
                     { QStringLiteral("part"), group.part }, { QStringLiteral("chapters"), group.chapters } });
             parts.append(QVariantMap { { QStringLiteral("part"), part.part }, { QStringLiteral("part2"), groups } });
         }
-        list.append(QVariantMap { { QStringLiteral("book"), book.book }, { QStringLiteral("part1"), parts } });
+        list.append(QVariantMap { { QStringLiteral("book"), book.book }, { QStringLiteral("part1"), parts },
+            { QStringLiteral("user"), book.userLibrary } });
     }
     return list;
 }

@@ -62,6 +62,7 @@ std::vector<std::unique_ptr<BookTreeModel::Node>> BookTreeModel::_buildTree(cons
         bookNode->bookName = book.book;
         bookNode->depth = 0;
         bookNode->key = bookKeys.next(QString(), kBook, book.book);
+        bookNode->userBook = book.userLibrary;
         auto chaptersInto = [](Node* parent, const ChapterGroup& group, int depth, bool flat, const QString& part,
                                 const QString& section) {
             SiblingKeys chapterKeys;
@@ -150,7 +151,7 @@ bool BookTreeModel::_sameTree(const std::vector<std::unique_ptr<Node>>& a, const
         const Node& y = *b[i];
         if (x.kind != y.kind || x.title != y.title || x.key != y.key || x.depth != y.depth || x.flat != y.flat
             || x.bookName != y.bookName || x.partName != y.partName || x.sectionName != y.sectionName
-            || x.chapter != y.chapter || !_sameTree(x.children, y.children))
+            || x.chapter != y.chapter || x.userBook != y.userBook || !_sameTree(x.children, y.children))
             return false;
     }
     return true;
@@ -223,6 +224,8 @@ QVariant BookTreeModel::data(const QModelIndex& index, int role) const
         return node->sectionName;
     case ChapterRole:
         return node->chapter;
+    case UserBookRole:
+        return node->userBook;
     default:
         return {};
     }
@@ -241,6 +244,7 @@ QHash<int, QByteArray> BookTreeModel::roleNames() const
         { PartNameRole, "partName" },
         { SectionNameRole, "sectionName" },
         { ChapterRole, "chapter" },
+        { UserBookRole, "userBook" },
     };
 }
 
@@ -269,6 +273,31 @@ void BookTreeModel::toggle(int row)
     }
     emit dataChanged(index, index, { ExpandedRole });
     emit countChanged();
+    emit unfoldedKeysChanged();
+}
+
+QStringList BookTreeModel::unfoldedKeys() const
+{
+    QStringList keys(_expanded.begin(), _expanded.end());
+    keys.sort();
+    return keys;
+}
+
+void BookTreeModel::setUnfoldedKeys(const QStringList& keys)
+{
+    QSet<QString> wanted(keys.begin(), keys.end());
+    if (wanted == _expanded)
+        return;
+    const int before = rowCount();
+    beginResetModel();
+    _expanded = std::move(wanted);
+    _rows.clear();
+    for (const auto& node : _tree)
+        _appendVisible(node.get(), _rows);
+    endResetModel();
+    if (rowCount() != before)
+        emit countChanged();
+    emit unfoldedKeysChanged();
 }
 
 QVariantMap BookTreeModel::locationOf(int row) const

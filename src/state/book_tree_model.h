@@ -25,6 +25,11 @@ class BookTreeModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The keys of the unfolded entries, so that another view of the library can show the same
+    // ones unfolded. A key is the path of the entry's names from its book down:
+    // "/<kind>:<length of name>:<name>#<how many earlier siblings of that kind have the name>" per
+    // level, kind "book", "part" or "section". Keys of entries not in the tree (yet) are kept.
+    Q_PROPERTY(QStringList unfoldedKeys READ unfoldedKeys WRITE setUnfoldedKeys NOTIFY unfoldedKeysChanged)
 
 public:
     enum Role {
@@ -38,6 +43,7 @@ public:
         PartNameRole,
         SectionNameRole,
         ChapterRole,
+        UserBookRole, // the row belongs to a book of the user's own library
     };
     Q_ENUM(Role)
 
@@ -57,8 +63,12 @@ public:
     // book; "" for levels below the entry); an empty map for a row out of range.
     Q_INVOKABLE QVariantMap locationOf(int row) const;
 
+    QStringList unfoldedKeys() const;
+    void setUnfoldedKeys(const QStringList& keys);
+
 signals:
     void countChanged();
+    void unfoldedKeysChanged();
 
 private:
     struct Node {
@@ -71,6 +81,7 @@ private:
         QString partName;
         QString sectionName;
         QString chapter;
+        bool userBook = false;
         std::vector<std::unique_ptr<Node>> children;
     };
 

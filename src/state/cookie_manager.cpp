@@ -151,6 +151,14 @@ void CookieManager::saveColumnVisibility(const ColumnVisibility& columns, const 
     CookieStore::instance().assign(cookieDefinition(columnVisibilityName, encodeValue(json), now));
 }
 
+void CookieManager::renewStored(const QDateTime& now)
+{
+    for (const QString& name : { columnVisibilityName, tableOpacityName, scriptName, textScaleName, themeName }) {
+        if (const std::optional<QString> stored = readCookie(name))
+            CookieStore::instance().assign(cookieDefinition(name, *stored, now));
+    }
+}
+
 QString CookieManager::encodeValue(const QString& text)
 {
     QString encoded = text;

@@ -61,6 +61,10 @@ public:
     static void saveColumnVisibility(const ColumnVisibility& columns);
     static void saveColumnVisibility(const ColumnVisibility& columns, const QDateTime& now);
 
+    // Every preference the store holds is stored again as it is, expiring 365 days from `now`: run at
+    // each start, so a preference kept but not changed for a year is not dropped.
+    static void renewStored(const QDateTime& now);
+
     // "TABLE_OPACITY=0.8; expires=Wed, 31 May 2028 12:00:00 GMT; path=/" for now = 1 June 2027 noon UTC.
     static QString cookieDefinition(const QString& name, const QString& valueText, const QDateTime& now);
     // "%" -> "%25", ";" -> "%3B"; and back ("%25" and "%3B" in either case; nothing else changes).

@@ -1,7 +1,10 @@
 #include "cookie_store.h"
 
 #include "content/json_value.h"
+#include "content/regular_file.h"
+#include "content/request_limits.h"
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,8 +119,8 @@ void CookieStore::assign(const QString& definition)
     if (eq < 0)
         return; // no name: nothing to store
     Cookie cookie { pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed(), {} };
-    if (cookie.name.isEmpty())
-        return;
+    if (!isStorable(cookie.name, cookie.value))
+        return; // as a browser does with a cookie too large to keep
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     bool maxAgeSeen = false;
@@ -184,33 +187,6 @@ void CookieStore::flush()
     _save();
 }
 
-namespace {
-
-// The bytes of the file at `path` when it is a regular file of at most `limit` bytes. Opened
-// without blocking and checked on the open descriptor, so a FIFO or a device is never waited on.
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() > limit) // it grew since it was checked
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
-
 void CookieStore::_removeLeftoverTemporaries() const
 {
     const QFileInfo store(_path);
@@ -230,25 +206,33 @@ void CookieStore::_load()
 {
     _cookies.clear();
     _removeLeftoverTemporaries();
-    const std::optional<QByteArray> bytes = readRegularFile(_path, maxFileSize);
-    if (!bytes)
+    const RegularFile::Read file = RegularFile::read(_path, maxFileSize);
+    if (file.status == RegularFile::Read::TooLarge) {
+        _keepAside();
+        return;
+    }
+    if (file.status != RegularFile::Read::Ok)
         return;
     try {
-        const JsonValue document = JsonValue::parse(*bytes);
+        const JsonValue document = JsonValue::parse(file.bytes);
         if (!document.isArray())
             return; // not this store's form: ignored, and overwritten by the next write
         std::vector<Cookie> loaded;
         QHash<QString, size_t> positions; // name -> place in `loaded`
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        bool oversized = false;
         for (const JsonValue& element : document.elements()) {
             if (!element.isObject())
                 continue;
             const JsonValue name = element.value(QStringLiteral("name"));
             const JsonValue value = element.value(QStringLiteral("value"));
             const JsonValue expires = element.value(QStringLiteral("expires"));
-            if (!name.isString() || name.toString().isEmpty() || !value.isString()
-                || !(expires.isNull() || expires.isString()))
+            if (!name.isString() || !value.isString() || !(expires.isNull() || expires.isString())
+                || !isStorable(name.toString(), value.toString())) {
+                oversized = oversized || (name.isString() && value.isString()
+                    && name.toString().size() + value.toString().size() > maxCookieSize);
                 continue; // this entry alone is of the wrong form
+            }
             Cookie cookie { name.toString(), value.toString(), {} };
             if (expires.isString()) {
                 cookie.expires = asUtc(QDateTime::fromString(expires.toString(), Qt::ISODate));
@@ -266,9 +250,35 @@ void CookieStore::_load()
             }
         }
         _cookies = std::move(loaded);
+        if (oversized)
+            _scheduleSave(); // written again without it: later starts do not read it again
     } catch (...) {
         // A damaged store is ignored; the next write overwrites it.
     }
+}
+
+bool CookieStore::isStorable(const QString& name, const QString& value)
+{
+    // A ";" would end the cookie early in the cookie string, and what follows it would read as a
+    // cookie of its own; an "=" in a name would move the value.
+    return !name.isEmpty() && !name.contains(u';') && !name.contains(u'=') && !value.contains(u';')
+        && name.size() + value.size() <= maxCookieSize;
+}
+
+void CookieStore::_keepAside() const
+{
+    // Never overwritten by the next write: the file is moved aside, under a name of its own.
+    QString aside = _path + QStringLiteral(".unread");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = _path + QStringLiteral(".unread-%1").arg(n);
+    const QString limit = RequestLimits::sizeText(maxFileSize);
+    if (QFile::rename(_path, aside))
+        qWarning().noquote() << QStringLiteral("The preferences file %1 is larger than %2 and was not read; it is kept as %3")
+                                    .arg(QDir::toNativeSeparators(_path), limit, QDir::toNativeSeparators(aside));
+    else
+        qWarning().noquote() << QStringLiteral("The preferences file %1 is larger than %2 and was not read; "
+                                               "preferences are not saved while it is there")
+                                    .arg(QDir::toNativeSeparators(_path), limit);
 }
 
 void CookieStore::_save() const
@@ -288,12 +298,29 @@ void CookieStore::_save() const
     if (_defaultPath)
         QDir().mkpath(QFileInfo(_path).absolutePath()); // the first run: the data folder may not exist yet
     const QFileInfo existing(_path);
+    if (existing.isDir()) {
+        _warnOnce(QStringLiteral("it is a folder"));
+        return;
+    }
+    if (existing.exists() && existing.isFile() && existing.size() > maxFileSize) {
+        _warnOnce(QStringLiteral("the file there is larger than %1 and was not read")
+                      .arg(RequestLimits::sizeText(maxFileSize)));
+        return; // kept: it was never read
+    }
     if ((existing.exists() || existing.isSymLink()) && !existing.isFile())
         QFile::remove(_path); // a FIFO, a device or a link to one is not a store: replaced, never opened
     QSaveFile file(_path);
-    if (!file.open(QIODevice::WriteOnly))
+    const bool saved = file.open(QIODevice::WriteOnly)
+        && file.write(JsonValue::fromArray(elements).toJsonText().toUtf8() + '\n') >= 0 && file.commit();
+    if (!saved)
+        _warnOnce(file.errorString());
+}
+
+void CookieStore::_warnOnce(const QString& reason) const
+{
+    if (_warned)
         return;
-    file.write(JsonValue::fromArray(elements).toJsonText().toUtf8());
-    file.write("\n");
-    file.commit();
+    _warned = true;
+    qWarning().noquote() << QStringLiteral("The preferences could not be saved in %1: %2")
+                                .arg(QDir::toNativeSeparators(_path), reason);
 }

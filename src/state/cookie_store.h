@@ -18,13 +18,22 @@ class QTimer;
 // aboutToQuit, and the store's own end), so a crash loses at most the last half second.
 //
 // Reading the file: only a regular file is read (a FIFO, a device or a link to one is ignored,
-// without blocking), up to 64 MiB. An entry of the wrong form (no name, a value that is not text,
-// an "expires" that is not a date) is dropped alone and the other entries are kept; a file that is
-// not a JSON array at all is ignored and overwritten by the next write. Temporary files that an
+// without blocking), up to 64 MiB; a larger file is moved aside unread (to cookies.txt.unread) with a
+// warning, never overwritten. An entry of the wrong form (no name, a value that is not text, a ";"
+// in it, larger than maxCookieSize, an "expires" that is not a date) is dropped alone and the other
+// entries are kept; a file that is not a JSON array at all is ignored and overwritten by the next
+// write. A write that fails (a folder in the file's place, a folder that cannot be written) is told
+// once a run, with its reason, on the console. Temporary files that an
 // interrupted write left beside the store ("cookies.txt.XXXXXX") are removed when it is read.
 class CookieStore {
 public:
     static constexpr qint64 maxFileSize = qint64(64) << 20;
+    // The most a cookie may hold, name and value together (as in a web browser): the reader's own
+    // preferences are far smaller, and a larger one is not kept (nor read at each start).
+    static constexpr qsizetype maxCookieSize = 4096;
+    // Whether a cookie can be stored: a name without ";" or "=", a value without ";" (either would
+    // make the cookie string read as other cookies), within maxCookieSize.
+    static bool isStorable(const QString& name, const QString& value);
     static constexpr int writeDelayMs = 500;
 
     static CookieStore& instance();
@@ -56,10 +65,13 @@ private:
     void _removeLeftoverTemporaries() const;
     void _scheduleSave();
     void _save() const;
+    void _keepAside() const;
+    void _warnOnce(const QString& reason) const;
     static bool _isExpired(const Cookie& cookie, const QDateTime& now);
     static QDateTime _parseExpires(const QString& text);
 
     mutable bool _loaded = false;
+    mutable bool _warned = false; // a failed save is told once a run
     bool _defaultPath = true;
     bool _dirty = false;
     QString _path;

@@ -4,8 +4,13 @@
 #include "content/meaning_formatter.h"
 #include "failure_text.h"
 #include "holder_directory.h"
+#include "lexicon/dictionary_shelf.h"
+#include "lexicon/lexicon_lookup.h"
+#include "lexicon/meaning_markup.h"
 
 #include <QClipboard>
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QPointer>
 #include <stdexcept>
@@ -43,7 +48,31 @@ void DictionaryLookup::setWord(const QString& word)
 
 QString DictionaryLookup::_parseMeaning(const QString& meaning)
 {
+    if (MeaningMarkup::isMarked(meaning))
+        return MeaningMarkup::render(meaning).plain;
     return MeaningFormatter::parseMeaning(meaning, entityDecoder());
+}
+
+QVariantMap DictionaryLookup::entryMap(const DictionaryEntry& entry)
+{
+    const MeaningMarkup::Shown shown = MeaningMarkup::render(entry.meaning);
+    int firstPieces = 0;
+    qsizetype length = 0;
+    while (firstPieces < shown.pieces.size() && (firstPieces == 0 || length + shown.pieces[firstPieces].size() <= firstPartLength)) {
+        length += shown.pieces[firstPieces].size();
+        ++firstPieces;
+    }
+    return QVariantMap {
+        { QStringLiteral("word"), entry.word },
+        { QStringLiteral("dict"), entry.dict },
+        { QStringLiteral("meaning"), entry.meaning },
+        { QStringLiteral("decodedWord"), entityDecoder().convert(entry.word) },
+        { QStringLiteral("formattedMeaning"),
+            MeaningMarkup::isMarked(entry.meaning) ? shown.plain : MeaningFormatter::parseMeaning(entry.meaning, entityDecoder()) },
+        { QStringLiteral("copyText"), copyText(entry) },
+        { QStringLiteral("pieces"), shown.pieces },
+        { QStringLiteral("firstPieces"), firstPieces },
+    };
 }
 
 QString DictionaryLookup::copyText(const DictionaryEntry& entry)
@@ -56,6 +85,15 @@ void DictionaryLookup::start()
 {
     if (_started || _closed)
         return;
+    _started = true;
+    _fetchDictionaryData();
+}
+
+void DictionaryLookup::lookUp(const QString& word)
+{
+    if (_closed || word.trimmed().isEmpty())
+        return;
+    setWord(word.trimmed());
     _started = true;
     _fetchDictionaryData();
 }
@@ -76,23 +114,10 @@ bool DictionaryLookup::copyEntry(int index) const
     return true;
 }
 
-void DictionaryLookup::_setEntries(const std::optional<QList<DictionaryEntry>>& entries)
+void DictionaryLookup::_setEntries(const std::optional<QList<DictionaryEntry>>& entries, QVariantList maps)
 {
     _entries = entries;
-    _entryMaps.clear();
-    if (!entries)
-        return;
-    _entryMaps.reserve(entries->size());
-    for (const DictionaryEntry& entry : *entries) {
-        _entryMaps.append(QVariantMap {
-            { QStringLiteral("word"), entry.word },
-            { QStringLiteral("dict"), entry.dict },
-            { QStringLiteral("meaning"), entry.meaning },
-            { QStringLiteral("decodedWord"), entityDecoder().convert(entry.word) },
-            { QStringLiteral("formattedMeaning"), _parseMeaning(entry.meaning) },
-            { QStringLiteral("copyText"), copyText(entry) },
-        });
-    }
+    _entryMaps = entries ? std::move(maps) : QVariantList();
 }
 
 // The lookup flow. This object may be closed or destroyed while the holder works; after the
@@ -102,6 +127,7 @@ void DictionaryLookup::_setEntries(const std::optional<QList<DictionaryEntry>>& 
 QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
 {
     QPointer<DictionaryLookup> self(this);
+    const int generation = ++_generation;
     const QString word = _word;
     const QPointer<AnalysisProvider> provider = _provider;
     _isLoading = true;
@@ -116,11 +142,39 @@ QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
         result.entries.reset();
         result.error = failureText(std::current_exception());
     }
-    if (!self || self->_closed)
+    if (!self || self->_closed || self->_generation != generation)
         co_return;
 
+    // The pages' text is made off the interface thread: a meaning may be megabytes long.
+    QVariantList maps;
+    QStringList suggestions;
+    if (result.entries) {
+        const QList<DictionaryEntry> entries = *result.entries;
+        const std::shared_ptr<LexiconLookup> lexicon
+            = entries.isEmpty() && DictionaryShelf::instance().isOpen() ? DictionaryShelf::instance().lookup() : nullptr;
+        // Made before it is awaited (GCC 12 destroys a temporary lambda's captures twice there).
+        QFuture<std::pair<QVariantList, QStringList>> formatting = QtConcurrent::run([entries, lexicon, word] {
+            QVariantList made;
+            made.reserve(entries.size());
+            for (const DictionaryEntry& entry : entries)
+                made.append(entryMap(entry));
+            QStringList near;
+            if (lexicon) {
+                try {
+                    near = lexicon->lookup(word).suggestions;
+                } catch (...) {
+                }
+            }
+            return std::make_pair(made, near);
+        });
+        std::tie(maps, suggestions) = co_await formatting;
+        if (!self || self->_closed || self->_generation != generation)
+            co_return;
+    }
+
     if (result.entries)
-        _setEntries(result.entries);
+        _setEntries(result.entries, std::move(maps));
+    _suggestions = suggestions;
     _errorMessage = result.entries ? QString() : result.error;
     emit changed();
     _isLoading = false;

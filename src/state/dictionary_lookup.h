@@ -25,8 +25,12 @@ class DictionaryLookup : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed) // null when none
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY changed) // entries present and not empty
     // One map per entry, in the service's order: {word, dict, meaning, decodedWord,
-    // formattedMeaning, copyText}.
+    // formattedMeaning, copyText, pieces, firstPieces}. `pieces` is the meaning as shown, in safe
+    // rich text of bounded length each (MeaningMarkup); a view shows the first `firstPieces` of them
+    // and the rest on demand. The maps are made off the interface thread.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    // When the word has no entries: the nearest headwords ("Did you mean"); else empty.
+    Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY changed)
 
 public:
     // Looks up through the process-wide analysis holder (what QML builds).
@@ -40,19 +44,27 @@ public:
     QString errorMessage() const { return _errorMessage; }
     bool hasEntries() const { return _entries && !_entries->isEmpty(); }
     QVariantList entries() const { return _entryMaps; }
+    QStringList suggestions() const { return _suggestions; }
     const std::optional<QList<DictionaryEntry>>& entryRecords() const { return _entries; }
     bool isClosed() const { return _closed; }
 
     // Runs the lookup flow for `word`, once: later calls, and calls after close(), do nothing.
     Q_INVOKABLE void start();
+    // Looks another word up in this view (the typed word, a suggestion, a cross-reference); the
+    // answer of an earlier lookup still running is then dropped.
+    Q_INVOKABLE void lookUp(const QString& word);
     // The view has gone: a lookup still running applies nothing to this object any more.
     Q_INVOKABLE void close();
     // Puts "Dictionary: " + dict + "\nMeaning: " + decoded raw meaning of entry `index` on the
     // system clipboard as plain text. False (and nothing copied) for an index out of range.
     Q_INVOKABLE bool copyEntry(int index) const;
 
-    // The text shown on an entry's page for its raw meaning.
+    // The text shown on an entry's page for its raw meaning (without markup).
     static QString _parseMeaning(const QString& meaning);
+    // The map of one entry, as `entries` holds it.
+    static QVariantMap entryMap(const DictionaryEntry& entry);
+    // How much of a meaning a page shows before "Show all", in characters of rich text.
+    static constexpr int firstPartLength = 20000;
     // The copy text of one entry.
     static QString copyText(const DictionaryEntry& entry);
 
@@ -62,7 +74,7 @@ signals:
 
 private:
     QCoro::Task<> _fetchDictionaryData();
-    void _setEntries(const std::optional<QList<DictionaryEntry>>& entries);
+    void _setEntries(const std::optional<QList<DictionaryEntry>>& entries, QVariantList maps);
 
     QPointer<AnalysisProvider> _provider;
     QString _word;
@@ -70,6 +82,8 @@ private:
     QString _errorMessage;
     std::optional<QList<DictionaryEntry>> _entries;
     QVariantList _entryMaps;
+    QStringList _suggestions;
+    int _generation = 0;
     bool _started = false;
     bool _closed = false;
 };

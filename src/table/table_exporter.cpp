@@ -70,6 +70,18 @@ QString TableExporter::localPathOf(const QUrl& fileUrl, const QUrl& folder, cons
     }
     if (path.isEmpty())
         return {};
+    // A name typed into the dialog comes back after the dialog's folder and a "/": a typed absolute
+    // path ("/tmp/x.xlsx") or one in the home folder ("~/x.xlsx") is saved where it says.
+    if (folder.isLocalFile()) {
+        const QString prefix = folder.path(QUrl::FullyDecoded) + u'/'; // as the dialog joins them
+        if (path.startsWith(prefix)) {
+            const QString typed = path.mid(prefix.size());
+            if (typed.startsWith(u'/') || typed == u'~' || typed.startsWith(QStringLiteral("~/")))
+                path = typed;
+        }
+    }
+    if (path == u'~' || path.startsWith(QStringLiteral("~/")))
+        path = QDir::homePath() + path.mid(1);
     if (QDir::isRelativePath(path)) {
         const QString base = folder.isLocalFile() ? folder.toLocalFile() : saveFolder().toLocalFile();
         path = QDir(base).filePath(path);

@@ -26,15 +26,20 @@ bool isSixHexDigits(const QString& text)
     });
 }
 
-// UTF-8 for the writer: NUL characters (which would end the C string) dropped, and cut to what a
-// cell can hold.
+// UTF-8 for the writer: NUL characters (which would end the C string) dropped, characters XML
+// does not allow (U+FFFE, U+FFFF, a lone surrogate) made U+FFFD (the writer escapes the control
+// characters itself), and cut to what a cell can hold, the cut marked at its end.
 QByteArray cellText(QString text)
 {
     text.remove(QChar(u'\0'));
+    text = WorkbookExporter::xmlSafe(text);
     if (text.size() > maxCellCodePoints) {
         const QList<uint> codePoints = text.toUcs4();
-        if (codePoints.size() > maxCellCodePoints)
-            text = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), maxCellCodePoints);
+        if (codePoints.size() > maxCellCodePoints) {
+            const qsizetype kept = maxCellCodePoints - WorkbookExporter::cutMark.size();
+            text = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), kept)
+                + WorkbookExporter::cutMark;
+        }
     }
     return text.toUtf8();
 }
@@ -49,6 +54,27 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 } // namespace
+
+QString WorkbookExporter::xmlSafe(const QString& text)
+{
+    QString safe = text;
+    QChar* c = safe.data();
+    const qsizetype size = safe.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u == 0xFFFE || u == 0xFFFF) {
+            c[i] = QChar::ReplacementCharacter;
+        } else if (QChar::isHighSurrogate(u)) {
+            if (i + 1 < size && QChar::isLowSurrogate(c[i + 1].unicode()))
+                ++i; // a pair: one character
+            else
+                c[i] = QChar::ReplacementCharacter;
+        } else if (QChar::isLowSurrogate(u)) {
+            c[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return safe;
+}
 
 WorkbookExporter::Table WorkbookExporter::tableOf(const SADataSource& source)
 {

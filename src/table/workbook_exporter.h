@@ -46,6 +46,12 @@ public:
     // decimals (halves up), between 0 and 255.
     static double sheetColumnWidth(double pixels);
 
+    // A cell holds at most 32,767 characters: a longer text is cut to that many, ending in this mark.
+    static inline const QString cutMark = QStringLiteral(" … (cut: longer than a cell holds)");
+    // The text with the characters XML does not allow in a document (U+FFFE, U+FFFF, a lone
+    // surrogate) replaced by U+FFFD; control characters are left to the writer, which escapes them.
+    static QString xmlSafe(const QString& text);
+
     // Writes the workbook to path (the file is replaced). false and *error on failure.
     static bool writeFile(const Table& table, const QString& path, QString* error = nullptr);
     // The workbook as bytes (written to a private temporary file and read back); empty on failure.

@@ -186,6 +186,67 @@ TestCase {
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
     }
 
+    // Two verses of as many words but longer ones, a script change and a text-size change: the grid
+    // shows the columns measured for the new texts, from the first word on.
+    function test_tableMeasuredForNewTexts() {
+        const letters = n => "x".repeat(n);
+        const word = (verse, w, size) => ({ chaptno: "1", slokano: verse, word: "w" + w, bgcolor: "#C8E6C9",
+                                            poem: letters(size) + w, english_meaning: "m" });
+        const words = [];
+        for (let w = 0; w < 8; ++w) {
+            words.push(word("1", w, 14));
+            words.push(word("2", w, 40));
+        }
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 200, JSON.stringify(words));
+        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
+        CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentChapter = "1";
+        let grid = null;
+        const shows = (verse) => {
+            CurrentLocation.currentSlokaNo = verse;
+            AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", verse);
+            UIStateProvider.selectSloka(verse);
+            tryCompare(AnalysisProvider, "isLoading", false, 5000);
+            tryVerify(() => (grid = findChild(display, "analysisGrid")) !== null && grid.columns === 9, 3000);
+        };
+        const measuredForItsTexts = (what) => {
+            const source = grid.model;
+            // The columns laid out (those in view; the others give -1) have the source's widths.
+            tryVerify(() => {
+                let laidOut = 0;
+                for (let column = 0; column < 9; ++column) {
+                    if (grid.columnWidth(column) < 0)
+                        continue;
+                    if (grid.columnWidth(column) !== source.columnWidth(column))
+                        return false;
+                    ++laidOut;
+                }
+                return laidOut >= 2;
+            }, 2000, what + ": the grid keeps widths of other texts");
+            tryCompare(grid, "contentX", 0, 2000, what + ": not scrolled to the start");
+        };
+        shows("1");
+        const shortWidth = grid.model.columnWidth(1);
+        measuredForItsTexts("first verse");
+        grid.contentX = grid.contentWidth - grid.width; // the last words in view
+        verify(grid.contentX > 0);
+
+        shows("2");
+        verify(grid.model.columnWidth(1) > shortWidth + 50, "the second verse's words are longer");
+        measuredForItsTexts("a verse of as many words");
+
+        grid.contentX = grid.contentWidth - grid.width;
+        UIStateProvider.script = "iast"; // the same letters here, measured anew: widths must still match
+        measuredForItsTexts("another script");
+        UIStateProvider.script = "devanagari";
+
+        grid.contentX = grid.contentWidth - grid.width;
+        UIStateProvider.textScale = 1.5;
+        measuredForItsTexts("another text size");
+        UIStateProvider.textScale = 1;
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+    }
+
     function test_emptyIdentifiersAreNotChosenBeforehand() {
         TestServer.setRoute("/books/data/books/books.json", 200, JSON.stringify([
             { book: "Blank", part1: [{ part: "", part2: [{ part: "", chapters: ["", "2"] }] }] }]));

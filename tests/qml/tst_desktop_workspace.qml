@@ -164,9 +164,10 @@ TestCase {
         // The first tab is marked as selected before any tab is tapped.
         compare(bar.itemAt(0).checked, true);
         compare(bar.itemAt(1).checked, false);
-        compare(bar.itemAt(0).text, "Apte");
+        // Two entries of one dictionary are told apart by their number.
+        compare(bar.itemAt(0).text, "Apte 1");
         compare(bar.itemAt(1).text, "MW");
-        compare(bar.itemAt(2).text, "Apte");
+        compare(bar.itemAt(2).text, "Apte 2");
         compare(overlayItem("entryWord").text, "r&ma"); // decoded on the page
 
         mouseClick(bar.itemAt(1));
@@ -246,10 +247,14 @@ TestCase {
         verify(AnalysisProvider.hasAnalysis); // verse 2's words are still held
         const notice = item("analysisFailed");
         tryCompare(notice, "visible", true);
-        verify(notice.text.startsWith("The analysis of this verse could not be loaded\nError: "), notice.text);
+        verify(notice.text.startsWith("The analysis of Gita 1.1 could not be loaded\nError: "), notice.text);
         compare(item("analysisSplit").visible, false); // no words of another verse
         compare(item("noAnalysis").visible, false);
+        // Once the file is there, "Try again" shows the verse.
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+        mouseClick(item("analysisRetry"));
+        tryCompare(item("analysisSplit"), "visible", true, 5000);
+        compare(AnalysisProvider.analysisFor[4], "1");
 
         // Another chapter: nothing chosen there yet.
         UIStateProvider.isLeftCollapsed = false;
@@ -326,6 +331,70 @@ TestCase {
         tryCompare(table.replaceDialog, "visible", false);
         tryVerify(() => table.exportMessage.indexOf("Saved to ") === 0);
         compare(TestServer.scratchFileSize("my verse #1.xlsx"), size);
+    }
+
+    // The popups the window shows now (dialogs, menus, the search panel).
+    function openPopups() {
+        const shown = [];
+        const kids = win.Overlay.overlay.children;
+        for (let i = 0; i < kids.length; ++i)
+            if (kids[i].visible)
+                shown.push(kids[i]);
+        return shown;
+    }
+    function visibleNamed(root, name) {
+        if (!root)
+            return null;
+        if (root.objectName === name && root.visible)
+            return root;
+        const kids = root.children || [];
+        for (let i = 0; i < kids.length; ++i) {
+            const found = visibleNamed(kids[i], name);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+    function toDesktop() {
+        win.width = 1280;
+        tryCompare(Router, "currentPath", "/", 3000);
+        tryVerify(() => findChild(win.contentItem, "workspaceLoader") !== null && workspace() !== null, 3000);
+        tryVerify(() => findChild(win.contentItem, "analysisGrid") !== null, 5000);
+        tryVerify(() => grid().columns > 1, 5000);
+    }
+    // Narrowed to the phone layout, the window keeps none of the desktop's popups: a tap outside and
+    // Escape afterwards find nothing left of them (they once ended the reader).
+    function test_7c_popupsGoWithTheirLayout_data() {
+        return [
+            { tag: "dictionary of a word link", open: () => {
+                cellAt(0, 1);
+                tryVerify(() => visibleNamed(grid(), "dictionaryLink") !== null, 3000);
+                mouseClick(visibleNamed(grid(), "dictionaryLink"));
+            } },
+            { tag: "dictionary of Ctrl+D", open: () => {
+                GraphProvider.selectedWord = 0;
+                item("keyboardShortcuts").openDictionary();
+            } },
+            { tag: "search", open: () => workspace().openSearch() },
+            { tag: "display menu", open: () => mouseClick(item("displayButton")) },
+            { tag: "save dialog", open: () => item("saTable").openSaveDialog() },
+            { tag: "graph's save dialog", open: () => item("graphDisplay").openSaveDialog() },
+        ];
+    }
+    function test_7c_popupsGoWithTheirLayout(data) {
+        toDesktop();
+        compare(openPopups().length, 0);
+        data.open();
+        tryVerify(() => openPopups().length > 0, 3000, "nothing opened");
+        win.width = 400;
+        tryCompare(Router, "currentPath", "/analysis", 3000);
+        tryVerify(() => openPopups().length === 0, 3000, "a popup outlived its layout");
+        mouseClick(win.contentItem, 200, 300);
+        keyClick(Qt.Key_Escape);
+        wait(100);
+        verify(win.visible);
+        compare(Router.currentPath, "/analysis");
+        toDesktop();
     }
 
     // Narrowing the window to the phone layout keeps the place; widening it brings the workspace back.

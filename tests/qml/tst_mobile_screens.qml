@@ -127,6 +127,9 @@ TestCase {
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
         TestServer.setRoute(dictionaryPath, 200, twoEntries);
         Router.reset();
+        // Each test starts with the library folded (the unfolded entries outlive a window).
+        PlaceKeeper.unfoldedKeys = [];
+        PlaceKeeper.analysisPage = 0;
         window = createTemporaryObject(mainComponent, null);
         verify(window);
         waitForRendering(window.contentItem);
@@ -280,9 +283,10 @@ TestCase {
         if (data.chips.length > 0) {
             compare(shown("wordChip", screen).map(c => c.outlined), [true]);
         } else {
-            // Nothing to show: the viewer says so instead of spinning.
+            // No analysis: the verse's words stand as chips that open the dictionary, instead of a spinner.
             compare((AnalysisProvider.analysis || []).length, 0);
-            compare(one("viewerEmpty", screen).text, "No analysis found");
+            compare(one("verseWordsHeading", screen).text, "This verse has no analysis: choose a word to look it up.");
+            verify(shown("verseWord0", screen).length === 1);
             compare(_all(screen, it => it instanceof BusyIndicator && _isShown(it) && it.running, []).length, 0);
         }
     }
@@ -480,7 +484,10 @@ TestCase {
         verify(AnalysisProvider.hasAnalysis); // the holder keeps verse 1's words ...
         compare(shown("wordChip", currentPage()).length, 0); // ... and they are not shown as verse 2's
         verify(one("analysisFailed", currentPage()).text.startsWith(
-                   "The analysis of this verse could not be loaded\nError: "));
+                   "The analysis of Gita 1.2 could not be loaded\nError: "), one("analysisFailed", currentPage()).text);
+        // Once the file is there, "Try again" shows the verse's words.
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+        mouseClick(one("analysisRetry", currentPage()));
+        tryVerify(() => !AnalysisProvider.isLoading && shown("wordChip", currentPage()).length > 0, 5000);
     }
 }

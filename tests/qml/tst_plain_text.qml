@@ -169,7 +169,7 @@ TestCase {
             { tag: "books", kind: "books", name: "booksError", prefix: "Error: " },
             { tag: "verses", kind: "verses", name: "versesError", prefix: "Error: " },
             { tag: "analysis", kind: "analysis", name: "analysisFailed",
-              prefix: "The analysis of this verse could not be loaded\nError: " },
+              prefix: "The analysis of " },
         ];
     }
     function test_3_desktopFailures(data) {

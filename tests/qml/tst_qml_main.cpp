@@ -11,6 +11,7 @@
 #include "content/content_settings.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
+#include "search/search_index_builder.h"
 #include "state/cookie_store.h"
 
 #include <QClipboard>
@@ -90,12 +91,11 @@ public:
     Q_INVOKABLE bool serveSearchIndex()
     {
         const QString index = QDir(_scratch.path()).filePath(QStringLiteral("search.sqlite"));
-        QProcess tool;
-        tool.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-            { QStringLiteral(QUILLORAS_SOURCE_DIR "/tools/build_search_index.py"),
-                QStringLiteral(QUILLORAS_TEST_DATA "/qmlsite/books/data/books"), QStringLiteral("-o"), index });
-        if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        try {
+            SearchIndexBuilder::build(QStringLiteral(QUILLORAS_TEST_DATA "/qmlsite/books/data/books"), index);
+        } catch (const std::exception&) {
             return false;
+        }
         QFile file(index);
         if (!file.open(QIODevice::ReadOnly))
             return false;

@@ -114,7 +114,8 @@ TestCase {
 
         keyClick(Qt.Key_A, Qt.ControlModifier);
         type("epic");
-        tryVerify(() => hits(popup).length === 1, 3000);
+        // Both verses of the Epic hold the word, in library order.
+        tryVerify(() => hits(popup).length === 2, 3000);
         compare(one(hits(popup)[0], "hitPlace").text, "Epic › Kanda › Sarga 1 · 1.1");
         mouseClick(hits(popup)[0]);
         tryCompare(CurrentLocation, "currentSlokaNo", "1");

@@ -1,0 +1,154 @@
+// A dictionary page with a meaning of five megabytes: how long the window waits and whether it
+// ever stops answering, in the real dictionary view (DictionaryTabs, as the dialog and the phone
+// screen show it) on the offscreen platform with the basic render loop.
+//
+// The meaning comes from the dictionary service (the loopback server), as the 5 MB case of the
+// hostile-files matrix did. Timed, for the 5 MB meaning and, as the floor, a one-line meaning:
+// - shown: from the lookup's start to the first frame that holds the meaning's first piece;
+// - show all: from "Show all" to the next frame, then to the frame after jumping to the end;
+// - the longest stall of the interface thread in the whole run (a 1 ms timer's longest gap).
+//
+// Last line: meaning_5mb_shown_ms= meaning_5mb_longest_stall_ms= (floors beside them)
+
+#include "analysis_view.h"
+#include "bench_support.h"
+#include "content/api_client.h"
+#include "content/content_settings.h"
+#include "loopback_server.h"
+#include "shell/service_registry.h"
+#include "state/dictionary_lookup.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+using namespace bench;
+
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+struct Run {
+    double shownMs = 0;
+    double showAllMs = 0;
+    double endMs = 0;
+    double stallMs = 0;
+};
+
+Run measure(LoopbackServer& server, const QString& meaning)
+{
+    const QJsonArray answer { QJsonObject { { "Word", "w" }, { "DICT", "D" }, { "Meaning", meaning } } };
+    server.setRoute(ApiClient::dictionaryPath, 200, QJsonDocument(answer).toJson(QJsonDocument::Compact));
+
+    QQuickView view;
+    int frames = 0;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(900, 700);
+    view.setSource(QUrl(QStringLiteral("qrc:/Quilloras/qml/common/DictionaryTabs.qml")));
+    if (view.status() != QQuickView::Ready || !view.rootObject())
+        qFatal("the dictionary view did not load");
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+    DictionaryLookup lookup(ServiceRegistry::instance().analysisProvider());
+    view.rootObject()->setProperty("lookup", QVariant::fromValue(&lookup));
+    view.show();
+    spinUntil([&] { return frames > 1; }, 5000);
+
+    // The longest gap between two ticks of a 1 ms timer: how long the thread stopped answering.
+    QElapsedTimer sinceTick;
+    double stall = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        stall = std::max(stall, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticker.start();
+
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    lookup.setWord(QStringLiteral("w"));
+    lookup.start();
+    QQuickItem* page = nullptr;
+    int shownFrame = 0;
+    if (!spinUntil(
+            [&] {
+                page = findItem(view.rootObject(), QStringLiteral("meaningPage0"));
+                if (page && findItem(page, QStringLiteral("entryMeaning")) && shownFrame == 0)
+                    shownFrame = frames + 1;
+                return shownFrame && frames >= shownFrame;
+            },
+            120000))
+        qFatal("the meaning was not shown");
+    run.shownMs = timer.nsecsElapsed() / 1e6;
+
+    if (QQuickItem* showAll = findItem(page, QStringLiteral("showAll0")); showAll && showAll->isVisible()) {
+        const int before = frames;
+        timer.restart();
+        QMetaObject::invokeMethod(showAll, "clicked");
+        spinUntil([&] { return frames > before; }, 60000);
+        run.showAllMs = timer.nsecsElapsed() / 1e6;
+        const int atEnd = frames;
+        timer.restart();
+        QMetaObject::invokeMethod(page, "positionViewAtEnd");
+        spinUntil([&] { return frames > atEnd; }, 60000);
+        run.endMs = timer.nsecsElapsed() / 1e6;
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    ticker.stop();
+    run.stallMs = stall;
+    lookup.close();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    useOffscreenBasicLoop();
+    QGuiApplication app(argc, argv);
+    prepareViewBenchmark();
+
+    LoopbackServer server;
+    ContentSettings settings;
+    settings.dictionaryBase = server.baseUrl();
+    ServiceRegistry::resetForTests(settings);
+    ServiceRegistry::instance().bootstrap();
+
+    const QString sense = QStringLiteral("<b>sense</b> of the word, with <i>an example</i> running on and on; ");
+    QString huge;
+    huge.reserve(5'100'000);
+    while (huge.size() < 5'000'000)
+        huge += sense;
+
+    const Run floor = measure(server, QStringLiteral("a meaning of one line"));
+    const Run big = measure(server, huge);
+    std::printf("one-line meaning: shown %.1f ms, longest stall %.1f ms\n", floor.shownMs, floor.stallMs);
+    std::printf(
+        "5 MB meaning: shown %.1f ms; Show all to its frame %.1f ms; to the end %.1f ms; longest stall %.1f ms\n",
+        big.shownMs, big.showAllMs, big.endMs, big.stallMs);
+    std::printf(
+        "meaning_5mb_shown_ms=%.1f (floor: one line %.1f ms) meaning_5mb_longest_stall_ms=%.1f (floor %.1f ms)\n",
+        big.shownMs, floor.shownMs, big.stallMs, floor.stallMs);
+    return 0;
+}

@@ -1,0 +1,110 @@
+// The reader's command line as a user meets it: the program run with no display, its exit status
+// and what it prints.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _home; // the reader's settings and stored preferences go here, not the user's
+
+    struct Run {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    // The reader with no display at all: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+    Run run(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QString::fromLatin1(name));
+        env.insert("HOME", _home.path());
+        env.insert("XDG_CONFIG_HOME", _home.filePath("config"));
+        env.insert("XDG_DATA_HOME", _home.filePath("data"));
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral(QUILLORAS_EXECUTABLE), args);
+        if (!reader.waitForFinished(60000)) {
+            reader.kill();
+            reader.waitForFinished();
+            return {};
+        }
+        return { reader.exitStatus() == QProcess::NormalExit ? reader.exitCode() : -1,
+            QString::fromUtf8(reader.readAllStandardOutput()), QString::fromUtf8(reader.readAllStandardError()) };
+    }
+
+private slots:
+    // What needs no window answers without a display, before any platform is loaded.
+    void answersWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("firstLine"); // of standard error when the status is not 0, else of the output
+        QTest::newRow("unknown option") << QStringList { "--foo" } << 2 << "Unknown option 'foo'.";
+        QTest::newRow("unknown option after a good one") << QStringList { "--theme", "dark", "--foo=1" } << 2
+                                                         << "Unknown option 'foo'.";
+        QTest::newRow("stray argument") << QStringList { "verse" } << 2 << "Unexpected argument: verse";
+        QTest::newRow("option without its value") << QStringList { "--open" } << 2
+                                                  << "Missing value after '--open'.";
+        QTest::newRow("version") << QStringList { "--version" } << 0 << "Quilloras 0.1";
+        QTest::newRow("help") << QStringList { "--help" } << 0
+                              << "Usage: ";
+        QTest::newRow("transliteration") << QStringList { "--transliterate", "iast", "रामः" } << 0 << "rāmaḥ";
+        QTest::newRow("scan") << QStringList { "--scan", "धर्मक्षेत्रे कुरुक्षेत्रे समवेता युयुत्सवः । मामकाः पाण्डवाश्चैव किमकुर्वत सञ्जय ॥" }
+                              << 0 << "धर्मक्षेत्रे कुरुक्षेत्रे समवेता युयुत्सवः";
+        QTest::newRow("look-up") << QStringList { "--lookup", "zzzz" } << 1 << "No dictionary entries found.";
+        QTest::newRow("a place of the wrong form") << QStringList { "--open", "a/b" } << 2
+                                                    << "Cannot open \"a/b\": a verse is named as "
+                                                       "BOOK/PART/SECTION/CHAPTER/VERSE, BOOK/CHAPTER/VERSE in a book "
+                                                       "without parts and sections, or as \"Copy reference\" writes it "
+                                                       "(\"Book Chapter.Verse\")";
+    }
+    void answersWithoutADisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, firstLine);
+        const Run done = run(args);
+        QCOMPARE(done.status, status);
+        const QString shown = status == 0 || args.contains("--lookup") ? done.out : done.err;
+        QVERIFY2(shown.section(u'\n', 0, 0).startsWith(firstLine), qPrintable(shown));
+        QVERIFY2(!done.err.contains("display"), qPrintable(done.err));
+    }
+
+    // A picture of a place: taken when the library has the place, refused (status 2) when not.
+    void pictureOfAPlace_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("error"); // "" when the picture is taken
+        QTest::newRow("reference of a section's verse") << "Subhashitani, Niti 2.3" << "";
+        QTest::newRow("path with the section as its level") << "subhashitani/niti/2/3" << "";
+        QTest::newRow("reference of a flat book's verse") << "Bhagavad Gita 1.2" << "";
+        QTest::newRow("no such book") << "Nonexistent/1/1"
+                                      << "Cannot open \"Nonexistent/1/1\": there is no book \"Nonexistent\" in the "
+                                         "library";
+        QTest::newRow("no such verse") << "Bhagavad Gita/1/99"
+                                       << "Cannot open \"Bhagavad Gita/1/99\": chapter \"1\" has no verse \"99\"";
+    }
+    void pictureOfAPlace()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, error);
+        const QString file = _home.filePath(QStringLiteral("shot.png"));
+        QFile::remove(file);
+        const Run done = run({ "--open", place, "--screenshot", file, "--size", "1000x700" });
+        if (error.isEmpty()) {
+            QCOMPARE(done.status, 0);
+            QVERIFY(QFileInfo(file).size() > 0);
+        } else {
+            QCOMPARE(done.status, 2);
+            // The reason is the last line (the loads write their console lines before it).
+            QCOMPARE(done.err.trimmed().section(u'\n', -1), error);
+            QVERIFY(!QFile::exists(file));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
