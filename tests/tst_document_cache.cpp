@@ -75,6 +75,15 @@ class TestDocumentCache : public QObject {
         return std::make_unique<ApiClient>([](const QString&) {}, settings);
     }
 
+    // Requests for one path (the chapter's own analysis document is asked for before the book's).
+    int requestsOf(const QString& path) const
+    {
+        int count = 0;
+        for (const LoopbackServer::Request& request : _server->requests())
+            count += request.path() == path.toUtf8();
+        return count;
+    }
+
     QString verse(ApiClient& api, const QString& slokano)
     {
         auto result = waitForResult(api.getSlokaAnalysisFromLocal("Book", "", "", "1", slokano));
@@ -183,7 +192,7 @@ private slots:
         _server->setRoute(path,
             LoopbackServer::Reply { .status = 200, .body = analysisOf("second"), .headers = { { "ETag", "\"v2\"" } } });
         QVERIFY(verse(*api, "1").contains("second"));
-        QCOMPARE(_server->requests().size(), 3);
+        QCOMPARE(requestsOf(path), 3); // the chapter's own document is asked for first, and is not there
 
         // A document that went away is not kept: 404, and the next request asks unconditionally.
         _server->setRoute(path, LoopbackServer::Reply { .status = 404 });
@@ -263,7 +272,7 @@ private slots:
         QVERIFY(first.ok() && second.ok());
         QVERIFY(text(*first.value).contains("first"));
         QVERIFY(text(*second.value).contains("other"));
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(requestsOf(path), 1);
     }
 
     // The kept documents and working memory go when the system asks.
