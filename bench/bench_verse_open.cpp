@@ -413,8 +413,9 @@ QString describeWindow(QQuickWindow* window)
     const QByteArray loop = qgetenv("QSG_RENDER_LOOP");
     return QStringLiteral("platform %1 (%2), renderer %3, render loop %4")
         .arg(QGuiApplication::platformName(),
-            QGuiApplication::platformName() == QLatin1String("offscreen") ? QStringLiteral("no display: not a real window")
-                                                                           : QStringLiteral("a real window"),
+            QGuiApplication::platformName() == QLatin1String("offscreen")
+                ? QStringLiteral("no display: not a real window")
+                : QStringLiteral("a real window"),
             QString::fromLatin1(apiName),
             loop.isEmpty() ? QStringLiteral("Qt's default for the platform") : QString::fromLatin1(loop));
 }
@@ -504,8 +505,10 @@ int main(int argc, char** argv)
             10000))
         qFatal("python3 -m http.server does not answer on port %d", port);
     const QString httpOrigin = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 7;
-    const int coldRounds = qEnvironmentVariableIsSet("BENCH_COLD_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_COLD_ROUNDS") : 3;
+    const int rounds
+        = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 7;
+    const int coldRounds
+        = qEnvironmentVariableIsSet("BENCH_COLD_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_COLD_ROUNDS") : 3;
     const int pauseS = qEnvironmentVariableIsSet("BENCH_PAUSE_S") ? qEnvironmentVariableIntValue("BENCH_PAUSE_S") : 60;
 
     // Cold: fresh processes, interleaved with their floors.
@@ -528,8 +531,8 @@ int main(int argc, char** argv)
                     coldGap[h].push_back(figure(out, "max_gap_ms"));
                 }
             }
-            std::printf("cold %d %s: floor %.1f ms, tap to table %.1f ms, longest frame gap %.1f ms\n", round,
-                hows[h], coldFloor[h].back(), coldTap[h].back(), coldGap[h].back());
+            std::printf("cold %d %s: floor %.1f ms, tap to table %.1f ms, longest frame gap %.1f ms\n", round, hows[h],
+                coldFloor[h].back(), coldTap[h].back(), coldGap[h].back());
             std::fflush(stdout);
         }
     }
@@ -590,14 +593,15 @@ int main(int argc, char** argv)
         if (h == 1) {
             const QByteArray since = "If-Modified-Since: "
                 + QLocale::c()
-                      .toString(QFileInfo(analysisFile).lastModified().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+                      .toString(
+                          QFileInfo(analysisFile).lastModified().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
                       .toLatin1()
                 + " GMT\r\n";
             size_t size = 0;
             if (floor.get(port, analysisPath, since, &size) != 304)
                 qFatal("floor: no 304");
         } else {
-            struct stat info {};
+            struct stat info { };
             ::stat(QFile::encodeName(analysisFile).constData(), &info);
         }
         *checkMs = double(nowNs() - start) / 1e6;

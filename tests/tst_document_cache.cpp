@@ -19,16 +19,16 @@ namespace {
 // "chaptno", repeated keys (the last counts), an absent "slokano" (reads "null"), braces, brackets,
 // quotes and commas inside strings, nested containers, and an element of an unknown chapter.
 const QByteArray tricky = "[\n"
-    " {\"chaptno\":\"1\",\"slokano\":\"1\",\"w\":\"a{b}[c],\\\"d\\\"\"},\n"
-    " {\"chaptno\":1,\"slokano\":\"1\",\"w\":{\"x\":[1,{\"y\":\"]\"}]}},\n"
-    " {\"chaptno\":\"1\",\"slokano\":\"2\",\"slokano\":\"3\",\"w\":\"last key counts\"},\n"
-    " {\"chaptno\":\"01\",\"slokano\":\"1\",\"w\":\"leading zero\"},\n"
-    " {\"chaptno\":\"1\",\"w\":\"no slokano\"},\n"
-    " {\"chaptno\":2.0,\"slokano\":true,\"w\":\"rare forms\"},\n"
-    " {\"chaptno\":\"2\",\"slokano\":\"1\",\"w\":[]},\n"
-    " {\"slokano\":\"1\",\"w\":\"no chaptno\"}\n"
-    "]\n"
-    "";
+                          " {\"chaptno\":\"1\",\"slokano\":\"1\",\"w\":\"a{b}[c],\\\"d\\\"\"},\n"
+                          " {\"chaptno\":1,\"slokano\":\"1\",\"w\":{\"x\":[1,{\"y\":\"]\"}]}},\n"
+                          " {\"chaptno\":\"1\",\"slokano\":\"2\",\"slokano\":\"3\",\"w\":\"last key counts\"},\n"
+                          " {\"chaptno\":\"01\",\"slokano\":\"1\",\"w\":\"leading zero\"},\n"
+                          " {\"chaptno\":\"1\",\"w\":\"no slokano\"},\n"
+                          " {\"chaptno\":2.0,\"slokano\":true,\"w\":\"rare forms\"},\n"
+                          " {\"chaptno\":\"2\",\"slokano\":\"1\",\"w\":[]},\n"
+                          " {\"slokano\":\"1\",\"w\":\"no chaptno\"}\n"
+                          "]\n"
+                          "";
 
 QString text(const QList<JsonValue>& elements) { return JsonValue::fromArray(elements).toJsonText(); }
 
@@ -42,14 +42,16 @@ void setModifiedSecondsAgo(const QString& file, qint64 seconds)
 QByteArray httpDate(qint64 secondsAgo)
 {
     return QLocale::c()
-               .toString(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+               .toString(
+                   QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
                .toLatin1()
         + " GMT";
 }
 
 QByteArray analysisOf(const QByteArray& word)
 {
-    return "[{\"chaptno\":\"1\",\"slokano\":\"1\",\"word\":\"" + word + "\"},{\"chaptno\":\"1\",\"slokano\":\"2\",\"word\":\"other\"}]";
+    return "[{\"chaptno\":\"1\",\"slokano\":\"1\",\"word\":\"" + word
+        + "\"},{\"chaptno\":\"1\",\"slokano\":\"2\",\"word\":\"other\"}]";
 }
 
 std::shared_ptr<IndexedDocument> documentOfSize(qsizetype bytes)
@@ -96,7 +98,8 @@ private slots:
     {
         QFETCH(QString, chapter);
         QFETCH(QString, slokano);
-        const auto document = IndexedDocument::index(tricky, QStringLiteral("The analysis document"), QStringLiteral("a"));
+        const auto document
+            = IndexedDocument::index(tricky, QStringLiteral("The analysis document"), QStringLiteral("a"));
         QVERIFY(!document->failure());
         QCOMPARE(document->total(), 8);
         QCOMPARE(text(document->verse(chapter, slokano)), text(LocalDocuments::readAnalysis(tricky, chapter, slokano)));
@@ -104,7 +107,8 @@ private slots:
 
     void indexOfAChapter()
     {
-        const auto document = IndexedDocument::index(tricky, QStringLiteral("The verses document"), QStringLiteral("v"));
+        const auto document
+            = IndexedDocument::index(tricky, QStringLiteral("The verses document"), QStringLiteral("v"));
         const QList<JsonValue> chapter = document->chapter(QStringLiteral("1"));
         QCOMPARE(chapter.size(), 4); // in document order, "01" apart
         QCOMPARE(chapter[0].value("w").toString(), QStringLiteral("a{b}[c],\"d\""));
@@ -124,11 +128,13 @@ private slots:
             QVERIFY2(error.text().startsWith(label + " is not valid JSON"), qPrintable(error.text()));
         }
         QVERIFY_THROWS_EXCEPTION(ContentError, IndexedDocument::index("{}", label, QStringLiteral("a")));
-        const auto mixed = IndexedDocument::index("[{\"chaptno\":\"1\"},[1],{\"chaptno\":\"1\"}]", label, QStringLiteral("a"));
+        const auto mixed
+            = IndexedDocument::index("[{\"chaptno\":\"1\"},[1],{\"chaptno\":\"1\"}]", label, QStringLiteral("a"));
         QVERIFY(mixed->failure());
         QCOMPARE(mixed->total(), 3);
         try {
-            LocalDocuments::readAnalysis("[{\"chaptno\":\"1\"},[1],{\"chaptno\":\"1\"}]", "1", "1", QStringLiteral("a"));
+            LocalDocuments::readAnalysis(
+                "[{\"chaptno\":\"1\"},[1],{\"chaptno\":\"1\"}]", "1", "1", QStringLiteral("a"));
             QFAIL("the filter read a list as an object");
         } catch (const ContentError& error) {
             QCOMPARE(mixed->failure()->text(), error.text());
@@ -164,7 +170,8 @@ private slots:
     void httpRevalidatesWithTheEtag()
     {
         const QString path = QStringLiteral("/books/data/books/Book/analysis.json");
-        _server->setRoute(path, LoopbackServer::Reply { .status = 200, .body = analysisOf("first"), .headers = { { "ETag", "\"v1\"" } } });
+        _server->setRoute(path,
+            LoopbackServer::Reply { .status = 200, .body = analysisOf("first"), .headers = { { "ETag", "\"v1\"" } } });
         auto api = client(_server->baseUrl());
         QVERIFY(verse(*api, "1").contains("first"));
         QVERIFY(!_server->requests().last().hasHeader("If-None-Match"));
@@ -173,7 +180,8 @@ private slots:
         QVERIFY(verse(*api, "2").contains("other"));
         QCOMPARE(_server->requests().last().header("If-None-Match"), QByteArray("\"v1\""));
 
-        _server->setRoute(path, LoopbackServer::Reply { .status = 200, .body = analysisOf("second"), .headers = { { "ETag", "\"v2\"" } } });
+        _server->setRoute(path,
+            LoopbackServer::Reply { .status = 200, .body = analysisOf("second"), .headers = { { "ETag", "\"v2\"" } } });
         QVERIFY(verse(*api, "1").contains("second"));
         QCOMPARE(_server->targets().count(path), 3); // beside the chapter's own document, asked first
 
@@ -199,7 +207,9 @@ private slots:
         QFETCH(bool, kept);
         const QString path = QStringLiteral("/books/data/books/Book/analysis.json");
         const QByteArray date = httpDate(modifiedSecondsAgo);
-        _server->setRoute(path, LoopbackServer::Reply { .status = 200, .body = analysisOf("first"), .headers = { { "Last-Modified", date } } });
+        _server->setRoute(path,
+            LoopbackServer::Reply {
+                .status = 200, .body = analysisOf("first"), .headers = { { "Last-Modified", date } } });
         auto api = client(_server->baseUrl());
         QVERIFY(verse(*api, "1").contains("first"));
         QCOMPARE(api->documents().count(), kept ? 1 : 0);
@@ -242,7 +252,9 @@ private slots:
     void overlappingLoadsReadOnce()
     {
         const QString path = QStringLiteral("/books/data/books/Book/analysis.json");
-        _server->setRoute(path, LoopbackServer::Reply { .status = 200, .body = analysisOf("first"), .headers = { { "ETag", "\"v1\"" } }, .delayMs = 200 });
+        _server->setRoute(path,
+            LoopbackServer::Reply {
+                .status = 200, .body = analysisOf("first"), .headers = { { "ETag", "\"v1\"" } }, .delayMs = 200 });
         auto api = client(_server->baseUrl());
         auto one = WaitDetail::capture(api->getSlokaAnalysisFromLocal("Book", "", "", "1", "1"));
         auto two = WaitDetail::capture(api->getSlokaAnalysisFromLocal("Book", "", "", "1", "2"));
@@ -258,7 +270,8 @@ private slots:
     void givenBackWhenAsked()
     {
         const QString path = QStringLiteral("/books/data/books/Book/analysis.json");
-        _server->setRoute(path, LoopbackServer::Reply { .status = 200, .body = analysisOf("first"), .headers = { { "ETag", "\"v1\"" } } });
+        _server->setRoute(path,
+            LoopbackServer::Reply { .status = 200, .body = analysisOf("first"), .headers = { { "ETag", "\"v1\"" } } });
         auto api = client(_server->baseUrl());
         QVERIFY(verse(*api, "1").contains("first"));
         QCOMPARE(api->documents().count(), 1);

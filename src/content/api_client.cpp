@@ -13,7 +13,6 @@
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QLocale>
-#include <QTimeZone>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>

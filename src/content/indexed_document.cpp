@@ -3,8 +3,7 @@
 #include "json_dom.h"
 #include "json_fields.h"
 
-std::shared_ptr<IndexedDocument> IndexedDocument::index(
-    QByteArray body, const QString& label, const QString& address)
+std::shared_ptr<IndexedDocument> IndexedDocument::index(QByteArray body, const QString& label, const QString& address)
 {
     auto document = std::make_shared<IndexedDocument>();
     const simdjson::dom::element root = JsonDom::parse(body, label);
@@ -20,6 +19,11 @@ std::shared_ptr<IndexedDocument> IndexedDocument::index(
         throw ContentError::platform(QStringLiteral("%1 could not be indexed").arg(label));
     qint64 indexBytes = 0;
     size_t index = 0;
+    // The elements of a verse, and the verses of a chapter, mostly follow one another: the keys of
+    // the element before are looked up again only when they change.
+    QByteArray chapterKey, verseKey, lastChapter, lastVerse;
+    Chapter* chapter = nullptr;
+    std::vector<qsizetype>* positions = nullptr;
     for (simdjson::dom::element element : array) {
         simdjson::dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS) {
@@ -28,17 +32,23 @@ std::shared_ptr<IndexedDocument> IndexedDocument::index(
                                      .within(address);
             break;
         }
-        const QByteArray chapterKey = JsonDom::textForm(object, "chaptno");
-        Chapter& chapter = document->_chapters[chapterKey];
-        if (chapter.elements.empty())
-            indexBytes += chapterKey.size() + qint64(sizeof(Chapter)) + 64;
+        JsonDom::textForms(object, "chaptno", "slokano", &chapterKey, &verseKey);
+        if (!chapter || chapterKey != lastChapter) {
+            lastChapter = QByteArray(chapterKey.constData(), chapterKey.size()); // a copy of its own
+            chapter = &document->_chapters[lastChapter];
+            if (chapter->elements.empty())
+                indexBytes += lastChapter.size() + qint64(sizeof(Chapter)) + 64;
+            positions = nullptr;
+        }
         const JsonDom::Span span = spans[index];
-        chapter.elements.push_back(Span { span.offset, span.length });
-        const QByteArray verseKey = JsonDom::textForm(object, "slokano");
-        std::vector<qsizetype>& positions = chapter.verses[verseKey];
-        if (positions.empty())
-            indexBytes += verseKey.size() + 64;
-        positions.push_back(qsizetype(chapter.elements.size()) - 1);
+        chapter->elements.push_back(Span { span.offset, span.length });
+        if (!positions || verseKey != lastVerse) {
+            lastVerse = QByteArray(verseKey.constData(), verseKey.size());
+            positions = &chapter->verses[lastVerse];
+            if (positions->empty())
+                indexBytes += lastVerse.size() + 64;
+        }
+        positions->push_back(qsizetype(chapter->elements.size()) - 1);
         indexBytes += qint64(sizeof(Span) + sizeof(qsizetype));
         ++index;
     }

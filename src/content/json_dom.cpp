@@ -419,6 +419,45 @@ std::vector<JsonDom::Span> JsonDom::topLevelSpans(const QByteArray& utf8)
     return spans;
 }
 
+namespace {
+QByteArray rawTextForm(simdjson::dom::element found, bool present)
+{
+    using simdjson::dom::element_type;
+    if (!present)
+        return QByteArrayLiteral("null");
+    switch (found.type()) {
+    case element_type::STRING: {
+        const std::string_view text = found.get_string().value_unsafe();
+        return QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+    }
+    case element_type::NULL_VALUE:
+        return QByteArrayLiteral("null");
+    case element_type::INT64:
+        return QByteArray::number(found.get_int64().value_unsafe());
+    default:
+        return JsonDom::toValue(found).textForm().toUtf8();
+    }
+}
+}
+
+void JsonDom::textForms(simdjson::dom::object object, std::string_view firstKey, std::string_view secondKey,
+    QByteArray* first, QByteArray* second)
+{
+    simdjson::dom::element a, b;
+    bool hasA = false, hasB = false;
+    for (simdjson::dom::key_value_pair field : object) { // a repeated key: the last one counts
+        if (field.key == firstKey) {
+            a = field.value;
+            hasA = true;
+        } else if (field.key == secondKey) {
+            b = field.value;
+            hasB = true;
+        }
+    }
+    *first = rawTextForm(a, hasA);
+    *second = rawTextForm(b, hasB);
+}
+
 QByteArray JsonDom::textForm(simdjson::dom::object object, std::string_view key)
 {
     using simdjson::dom::element_type;

@@ -77,6 +77,10 @@ std::vector<Span> topLevelSpans(const QByteArray& utf8);
 
 // The text form of `object[key]` as textFormEquals compares it (UTF-8).
 QByteArray textForm(simdjson::dom::object object, std::string_view key);
+// Both text forms in one pass over the object's fields (two different keys). A string's text form
+// is given without a copy: it is valid until the next parse on this thread.
+void textForms(simdjson::dom::object object, std::string_view firstKey, std::string_view secondKey, QByteArray* first,
+    QByteArray* second);
 
 // How an element reads in a type mismatch description (see JsonFields::describe).
 QString describe(simdjson::dom::element element);
