@@ -256,6 +256,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_get(Target target)
 
 QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     if (target.refusal)
         throw *target.refusal;
     if (target.missing)
@@ -276,6 +277,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
         };
         auto future1 = OffThread::start(&_documentThread, std::move(work1));
         auto outcome1 = co_await future1;
+        alive.check();
         future1 = {}; // the future keeps a copy of the result: the buffers would stay shared
         FileRead read = outcome1.take();
         if (read.failure) {
@@ -296,6 +298,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
     HttpTransfer transfer(_network, request, target.address, limits, _memory.take());
     if (!transfer.isDone())
         co_await qCoro(&transfer, &HttpTransfer::done);
+    alive.check();
     co_return Answer { transfer.status(), transfer.takeBody(), transfer.failure(), transfer.etag(),
         transfer.lastModified() };
 }
@@ -312,6 +315,7 @@ const QByteArray& ApiClient::_bodyOf(const Answer& answer, const QString& status
 QCoro::Task<JsonValue> ApiClient::_getJson(
     Target target, QString statusMessage, JsonValue::Type expected, QString document)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     const QString address = target.address;
     Answer answer = co_await _get(std::move(target));
     const auto recycle = qScopeGuard([&] { _memory.giveBack(std::move(answer.body)); });
@@ -331,6 +335,7 @@ QCoro::Task<JsonValue> ApiClient::_getJson(
     };
     auto future2 = OffThread::start(&_documentThread, std::move(work2));
     auto outcome2 = co_await future2;
+    alive.check();
     future2 = {}; // the future keeps a copy of the result: the buffers would stay shared
     ParsedAnswer parsed = outcome2.take();
     answer.body = std::move(parsed.body);
@@ -362,6 +367,7 @@ QCoro::Task<JsonValue> ApiClient::getJsonMap(QString path)
 QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
     QString book, QString part, QString section, QString chapter)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     QString address;
     std::optional<ContentError> failure; // rethrown after the handler: never from inside it
     try {
@@ -384,6 +390,7 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
         auto work3 = [document, chapter] { return document->chapter(chapter); };
         auto future3 = OffThread::start(&_smallWork, std::move(work3));
         auto outcome3 = co_await future3;
+        alive.check();
         future3 = {}; // the future keeps a copy of the result: the buffers would stay shared
         const QList<JsonValue> kept = outcome3.take();
         co_return LocalDocuments::collectSlokas(kept, chapter);
@@ -401,6 +408,7 @@ QCoro::Task<ShlokaCollection> ApiClient::getSlokamsFromLocal(
 QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     QString book, QString part, QString section, QString chapter, QString slokano)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     // The chapter's own analysis document when there is one, else the one of its folder.
     const QString fileName = QStringLiteral("analysis.json");
     const QStringList levels = UrlComposer::localLevels(book, part, section);
@@ -424,12 +432,14 @@ QCoro::Task<AnalysisList> ApiClient::getSlokaAnalysisFromLocal(
     auto work4 = [document, chapter, slokano] { return document->verse(chapter, slokano); };
     auto future4 = OffThread::start(&_smallWork, std::move(work4));
     auto outcome4 = co_await future4;
+    alive.check();
     future4 = {}; // the future keeps a copy of the result: the buffers would stay shared
     co_return outcome4.take();
 }
 
 QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     const QString address = target.address;
     if (!address.isEmpty() && _showApiUrl)
         _showApiUrl(address);
@@ -448,6 +458,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
             auto work5 = [file] { return fileIdentity(file); };
             auto future5 = OffThread::start(&_smallWork, std::move(work5));
             auto outcome5 = co_await future5;
+            alive.check();
             future5 = {}; // the future keeps a copy of the result: the buffers would stay shared
             const DocumentCache::Validators now = outcome5.take();
             if (entry.validators.sameFile(now))
@@ -480,7 +491,9 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
     // Loads of one document that overlap read it once.
     if (const auto reading = _reading.constFind(address); reading != _reading.cend()) {
         QFuture<Loaded> pending = *reading;
-        co_return co_await pending;
+        Loaded shared = co_await pending;
+        alive.check();
+        co_return shared;
     }
     QPromise<Loaded> promise;
     _reading.insert(address, promise.future());
@@ -495,6 +508,11 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
     } catch (const std::exception& error) {
         loaded = Loaded {};
         loaded.failure = ContentError::platform(QString::fromLocal8Bit(error.what()));
+    } catch (const ObjectGone&) {
+        // The client went while the document was read: loads waiting for it learn the same.
+        promise.setException(std::current_exception());
+        promise.finish();
+        throw;
     }
     _reading.remove(address);
     promise.addResult(loaded);
@@ -504,6 +522,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
 
 QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(const Target& target, const QString& label, QByteArray& buffer)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     const QString address = target.address;
     if (target.file.isEmpty()) { // over HTTP
         _memory.giveBack(std::move(buffer));
@@ -543,6 +562,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(const Target& target, co
     };
     auto future6 = OffThread::start(&_documentThread, std::move(work6));
     auto outcome6 = co_await future6;
+    alive.check();
     future6 = {}; // the future keeps a copy of the result: the buffers would stay shared
     DocumentRead read = outcome6.take();
     _memory.giveBack(std::move(read.body));
@@ -554,6 +574,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_readDocument(const Target& target, co
 
 QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer& answer, const QString& address, const QString& label)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     Loaded loaded;
     loaded.status = answer.status;
     loaded.failure = answer.failure;
@@ -575,6 +596,7 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_indexAnswer(Answer& answer, const QSt
     };
     auto future7 = OffThread::start(&_documentThread, std::move(work7));
     auto outcome7 = co_await future7;
+    alive.check();
     future7 = {}; // the future keeps a copy of the result: the buffers would stay shared
     IndexedAnswer indexed = outcome7.take();
     _memory.giveBack(std::move(indexed.body));

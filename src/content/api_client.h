@@ -4,6 +4,7 @@
 #include "content_settings.h"
 #include "document_cache.h"
 #include "document_memory.h"
+#include "lifetime.h"
 #include "memory_pressure.h"
 #include "shloka_collection.h"
 #include <QCoroTask>
@@ -173,4 +174,6 @@ private:
     // parser stays sized for the largest), and threads for the small work (checks, one verse's words).
     QThreadPool _documentThread;
     QThreadPool _smallWork;
+    // Very last, so gone first: a wait that ends while the rest goes finds the client gone.
+    Lifetime _lifetime;
 };

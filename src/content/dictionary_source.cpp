@@ -96,6 +96,7 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
 
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
 {
+    const Lifetime::Watch alive = _lifetime.watch();
     std::shared_ptr<LexiconLookup> lexicon;
     if (DictionaryShelf::instance().isOpen()) {
         lexicon = DictionaryShelf::instance().lookup();
@@ -120,6 +121,7 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
         return result;
     });
     const Outcome outcome = co_await running;
+    alive.check();
     if (outcome.failure)
         throw ContentError::exception(outcome.failure->mid(outcome.failure->startsWith(QLatin1String("Exception: ")) ? 11 : 0));
     // A file that cannot be read is left out; when none can, the lookup fails naming the first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary_entry.h"
+#include "lifetime.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -51,4 +52,5 @@ private:
     bool _offline = false; // the setting names a file or folder
     std::shared_ptr<LexiconLookup> _lexicon; // the setting's files, made at the first lookup
     QStringList _notices;
+    Lifetime _lifetime; // last, so gone first
 };

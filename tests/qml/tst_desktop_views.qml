@@ -90,9 +90,11 @@ TestCase {
     function test_tryAgainAfterFailedLoad_data() {
         return [
             { tag: "books", panel: leftMenuComponent, path: "/books/data/books/books.json",
-              error: "booksError", retry: "booksRetry", loaded: () => BookProvider.hasBooks },
+              error: "booksError", retry: "booksRetry",
+              loaded: () => !BookProvider.isLoading && BookProvider.hasBooks },
             { tag: "verses", panel: rightMenuComponent, path: "/books/data/books/Gita/slokas.json",
-              error: "versesError", retry: "versesRetry", loaded: () => ShlokaProvider.hasShlokas },
+              error: "versesError", retry: "versesRetry",
+              loaded: () => !ShlokaProvider.isLoading && ShlokaProvider.hasShlokas },
         ];
     }
     function test_tryAgainAfterFailedLoad(data) {
@@ -117,6 +119,7 @@ TestCase {
         verify(retry.visible);
         compare(retry.text, "Try again");
         mouseClick(retry);
+        // The verses of an earlier load stay while the new one runs: done is when it has ended.
         tryVerify(data.loaded, 5000);
         tryCompare(error, "visible", false);
     }

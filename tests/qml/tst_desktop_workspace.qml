@@ -14,6 +14,7 @@ TestCase {
 
     property var win: null
     property int requestsAtCreation: -1
+    property var pathsAtCreation: []
     property bool loadingAtCreation: true
 
     Component {
@@ -48,7 +49,8 @@ TestCase {
     function initTestCase() {
         win = mainComponent.createObject(null);
         // The books are asked for only after the first frame.
-        requestsAtCreation = TestServer.requestedPaths().length;
+        pathsAtCreation = TestServer.requestedPaths();
+        requestsAtCreation = pathsAtCreation.length;
         loadingAtCreation = BookProvider.isLoading;
         verify(win !== null);
         tryVerify(() => win.visible && win.width === 1280);
@@ -59,7 +61,7 @@ TestCase {
     }
 
     function test_1_booksLoadAfterFirstFrame() {
-        compare(requestsAtCreation, 0);
+        compare(requestsAtCreation, 0, pathsAtCreation.join(", "));
         compare(loadingAtCreation, false);
         tryCompare(BookProvider, "hasBooks", true, 5000);
         compare(TestServer.requestedPaths()[0], "/books/data/books/books.json");
