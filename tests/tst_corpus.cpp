@@ -3,7 +3,10 @@
 #include "corpus/corpus_importer.h"
 #include "corpus/corpus_script.h"
 #include "corpus/user_library.h"
+#include "search/library_index.h"
+#include "search/library_search.h"
 #include "shell/import_text_command.h"
+#include "shell/search_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -432,6 +435,86 @@ private slots:
         library.removeBook(QStringLiteral("irregular"));
         QVERIFY(changed.wait(20000));
         QCOMPARE(library.message(), QStringLiteral("irregular was removed from your library."));
+    }
+
+    // The imported library is searchable: the analysed words by their forms and lemmas (each
+    // chapter's own analysis document read), the words of a verse without an analysis by its lines.
+    void importedTextsAreSearchable_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("byStem");
+        QTest::addColumn<QStringList>("places");
+        QTest::newRow("surface word") << "अकुर्वत" << false << QStringList { "Bhagavadgītā · 1.1" };
+        QTest::newRow("sandhi form") << "पाण्डवाश्" << false << QStringList { "Bhagavadgītā · 1.1" };
+        QTest::newRow("compound member's lemma") << "क्षेत्र" << true << QStringList { "Bhagavadgītā · 1.1" };
+        QTest::newRow("lemma of the second chapter") << "त्वद्" << true << QStringList { "Bhagavadgītā · 2.47" };
+        QTest::newRow("lemma typed in IAST") << "kṛ" << true << QStringList { "Bhagavadgītā · 1.1" };
+        QTest::newRow("older layout") << "तपस्वी" << false << QStringList { "Rāmāyaṇa › 1 · 1.1" };
+        QTest::newRow("TEI word") << "प्रमत्तः" << false << QStringList { "Meghadūta › Pūrvamegha · Sarga 1.1" };
+        QTest::newRow("TEI word in IAST") << "lalitavanitāḥ" << false << QStringList { "Meghadūta · Uttaramegha.1" };
+        QTest::newRow("TEI segment") << "virahaguruṇā" << false << QStringList { "Meghadūta › Pūrvamegha · Sarga 1.1" };
+        QTest::newRow("a reading of the apparatus is no word of the line") << "katicana" << false << QStringList {};
+    }
+    void importedTextsAreSearchable()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, byStem);
+        QFETCH(QStringList, places);
+        QTemporaryDir dir;
+        const Imported site
+            = import(dir, { QStringLiteral("dcs_parsed.conllu"), QStringLiteral("dcs_old_layout.conllu"),
+                              QStringLiteral("edition_tei.xml") });
+        LibraryIndex index(site.books + QStringLiteral("/search.sqlite"));
+        QStringList found;
+        for (const SearchHit& hit : index.search(query, byStem)) {
+            found << SearchResultModel::placeOf(hit);
+        }
+        found.removeDuplicates();
+        QCOMPARE(found, places);
+    }
+
+    // Search covers the site and the user's own library: the user's verses after the site's, marked;
+    // an import into the user's library is found once the libraries are said to have changed.
+    void searchCoversTheUsersLibrary()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.path() + QStringLiteral("/library");
+        const Imported site = import(dir, { QStringLiteral("edition_tei.xml") });
+        ContentSettings settings;
+        settings.siteOrigin = dir.path() + QStringLiteral("/site");
+        settings.userLibraryFolder = library;
+        ApiClient client([](const QString&) {}, settings);
+        QTemporaryDir cache;
+        LibrarySearch search(&client, cache.path());
+        search.search(QStringLiteral("अकुर्वत"), false);
+        QTRY_VERIFY(!search.isLoading());
+        QCOMPARE(search.message(), LibrarySearch::nothingFoundMessage);
+
+        CorpusImporter::Options options;
+        options.inputs = QStringList { data + QStringLiteral("dcs_parsed.conllu") };
+        options.output = library + QStringLiteral("/.incoming");
+        options.searchIndex = false;
+        CorpusImporter::run(options);
+        UserLibrary::mergeInto(library, options.output);
+        search.librariesChanged();
+        QTRY_VERIFY(!search.isLoading());
+        QCOMPARE(search.message(), QString());
+        SearchResultModel* results = search.results();
+        QCOMPARE(results->rowCount(), 1);
+        QCOMPARE(results->index(0).data(SearchResultModel::BookRole).toString(), QStringLiteral("Bhagavadgītā"));
+        QVERIFY(results->index(0).data(SearchResultModel::UserBookRole).toBool());
+
+        // Both libraries at once, the site's first; the command marks the user's lines.
+        LibraryIndex siteIndex(site.books + QStringLiteral("/search.sqlite"));
+        LibraryIndex userIndex(LibrarySearch::userIndexFile(library));
+        const SearchCommand::Outcome user = SearchCommand::search(&siteIndex, &userIndex, QStringLiteral("akurvata"));
+        QCOMPARE(user.status, SearchCommand::Found);
+        const QStringList lines = user.output.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("\tअकुर्वत\tyour library")), qPrintable(lines[0]));
+        const SearchCommand::Outcome own = SearchCommand::search(&siteIndex, nullptr, QStringLiteral("pramattaḥ"));
+        QCOMPARE(own.status, SearchCommand::Found);
+        QVERIFY2(!own.output.contains(QStringLiteral("your library")), qPrintable(own.output));
     }
 
     void commandLine_data()

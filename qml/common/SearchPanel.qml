@@ -121,6 +121,7 @@ ColumnLayout {
             required property string stem
             required property string meaning
             required property var words
+            required property bool userBook
 
             width: ListView.view.width
             onClicked: panel.chosen(hit.book, hit.part, hit.section, hit.chapter, hit.slokano)
@@ -130,7 +131,9 @@ ColumnLayout {
                 Label {
                     objectName: "hitPlace"
                     Layout.fillWidth: true
+                    // A verse of the reader's own library says so.
                     text: Transliterator.display(hit.place, UIStateProvider.script)
+                          + (hit.userBook ? "  · your library" : "")
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12

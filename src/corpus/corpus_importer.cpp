@@ -119,8 +119,11 @@ ImportReport CorpusImporter::run(
                                          .toStdString());
         if (progress)
             progress(1.0, QString());
-        CorpusSearchIndex::build(booksFolderOf(temporary));
-        if (cancelled && cancelled()) {
+        QStringList warnings;
+        const bool indexed = !options.searchIndex || CorpusSearchIndex::build(booksFolderOf(temporary), cancelled, &warnings);
+        for (const QString& warning : std::as_const(warnings))
+            report.problems << warning + QStringLiteral(" (left out of the search index)");
+        if (!indexed || (cancelled && cancelled())) {
             discard();
             if (cancelledOut)
                 *cancelledOut = true;

@@ -19,6 +19,7 @@ public:
         QString output; // the library folder to write
         QString title; // when not empty: the one book everything goes into
         QString scheme = QStringLiteral("auto"); // the scheme of Latin text (CorpusScript)
+        bool searchIndex = true; // whether the library's search index is built (CorpusSearchIndex)
     };
     // Called from the importing thread: the share of the input read (0..1) and the file being read.
     using Progress = std::function<void(double, const QString&)>;

@@ -1,8 +1,31 @@
 #include "corpus_search_index.h"
 
-void CorpusSearchIndex::build(const QString& booksFolder)
+#include "content/api_client.h"
+#include "search/search_index_builder.h"
+
+#include <stdexcept>
+
+QString CorpusSearchIndex::fileOf(const QString& booksFolder)
 {
-    // Not built yet: the library's search index builder is not part of this tree. Until it is called
-    // here, an imported library has no index and its search field says search is not available.
-    Q_UNUSED(booksFolder);
+    return booksFolder + QLatin1Char('/') + ApiClient::searchIndexName;
+}
+
+bool CorpusSearchIndex::build(
+    const QString& booksFolder, const std::function<bool()>& cancelled, QStringList* warnings)
+{
+    bool stopped = false;
+    try {
+        SearchIndexBuilder::build(
+            booksFolder, fileOf(booksFolder),
+            [&](qint64, qint64) {
+                stopped = cancelled && cancelled();
+                return !stopped;
+            },
+            warnings);
+    } catch (const std::runtime_error&) {
+        if (stopped)
+            return false;
+        throw;
+    }
+    return true;
 }

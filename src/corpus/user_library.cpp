@@ -145,6 +145,7 @@ void UserLibrary::addTexts(const QList<QUrl>& sources, const QString& scheme)
         options.inputs << (url.isLocalFile() ? url.toLocalFile() : url.toString());
     options.output = _folder + QStringLiteral("/.incoming");
     options.scheme = scheme;
+    options.searchIndex = false; // the whole library is indexed once the books are in it
     const QString library = _folder;
     _cancel = std::make_shared<std::atomic<bool>>(false);
     const auto cancel = _cancel;

@@ -30,6 +30,39 @@ QString LibrarySearch::cacheFileFor(const QString& cacheFolder, const QString& s
         .filePath(QStringLiteral("search/") + QString::fromLatin1(name) + QStringLiteral(".sqlite"));
 }
 
+QString LibrarySearch::userIndexFile(const QString& userLibraryFolder)
+{
+    if (userLibraryFolder.isEmpty())
+        return QString();
+    const QString file = userLibraryFolder + ApiClient::localBaseUrl + u'/' + ApiClient::searchIndexName;
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+QList<SearchHit> LibrarySearch::searchBoth(
+    LibraryIndex* site, LibraryIndex* user, const QString& text, bool byStem, int limit)
+{
+    QList<SearchHit> hits;
+    if (site)
+        hits = site->search(text, byStem, limit);
+    if (user) {
+        QList<SearchHit> own = user->search(text, byStem, limit);
+        for (SearchHit& hit : own) {
+            hit.userLibrary = true;
+            hits << std::move(hit);
+        }
+    }
+    return hits;
+}
+
+void LibrarySearch::librariesChanged()
+{
+    if (_locating) {
+        _relocate = true;
+        return;
+    }
+    _locate(_client ? _client->settings().siteOrigin : QString()); // then searches the query shown
+}
+
 void LibrarySearch::prepare()
 {
     const QString origin = _client ? _client->settings().siteOrigin : QString();
@@ -60,6 +93,9 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
     _located = false;
     _origin = origin;
     _index.reset();
+    _userIndex.reset();
+    _userFailure.clear();
+    _relocate = false;
     _unavailable = false;
     _message.clear();
     _results.setHits({});
@@ -80,26 +116,41 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
         if (file.isEmpty() && !origin.isEmpty() && !fallback.isEmpty() && QFileInfo(fallback).isFile()
             && !origin.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
             file = fallback;
-        if (!file.isEmpty()) {
-            // Opening checks the file's tables: off the interface thread like every query.
+        const QString userFile = userIndexFile(_client->settings().userLibraryFolder);
+        if (!file.isEmpty() || !userFile.isEmpty()) {
+            // Opening checks the files' tables: off the interface thread like every query.
             struct Opened {
                 std::shared_ptr<LibraryIndex> index;
                 QString failure;
             };
-            // The future is named: a temporary awaited here is destroyed twice by this compiler.
-            QFuture<Opened> opening = OffThread::run([file]() -> Opened {
+            struct Both {
+                Opened site;
+                Opened user;
+            };
+            const auto open = [](const QString& path) -> Opened {
+                if (path.isEmpty())
+                    return {};
                 try {
-                    return { std::make_shared<LibraryIndex>(file), QString() };
+                    return { std::make_shared<LibraryIndex>(path), QString() };
                 } catch (const ContentError& error) {
                     return { nullptr, error.text() };
                 }
+            };
+            // The future is named: a temporary awaited here is destroyed twice by this compiler.
+            QFuture<Both> opening = OffThread::run([open, file, userFile]() -> Both {
+                return { open(file), open(userFile) };
             });
-            const Opened opened = co_await opening;
+            const Both opened = co_await opening;
             if (!self)
                 co_return;
-            if (!opened.failure.isEmpty())
-                throw ContentError::exception(opened.failure.mid(QStringLiteral("Exception: ").size()));
-            _index = opened.index;
+            if (!opened.site.failure.isEmpty())
+                throw ContentError::exception(opened.site.failure.mid(QStringLiteral("Exception: ").size()));
+            _index = opened.site.index;
+            _userIndex = opened.user.index;
+            // A broken index of the user's library leaves the site's searchable; the failure is told.
+            _userFailure = opened.user.failure;
+            if (!_index && !_userIndex && !_userFailure.isEmpty())
+                throw ContentError::exception(_userFailure.mid(QStringLiteral("Exception: ").size()));
         }
     } catch (const ContentError& error) {
         failure = error.text();
@@ -108,7 +159,13 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
         co_return;
     _locating = false;
     _located = true;
-    _unavailable = failure.isEmpty() && !_index;
+    _unavailable = failure.isEmpty() && !_index && !_userIndex;
+    if (_relocate) { // the libraries changed while their indexes were being found
+        _relocate = false;
+        _located = false;
+        _locate(_origin);
+        co_return;
+    }
     if (!failure.isEmpty()) {
         _located = false; // asked again at the next search
         _message = QStringLiteral("Error: ") + failure;
@@ -120,14 +177,18 @@ QCoro::Task<> LibrarySearch::_locate(QString origin)
 
 void LibrarySearch::_run()
 {
-    if (_unavailable || !_index) {
+    if (_unavailable || (!_index && !_userIndex)) {
         _results.setHits({});
         _message = _unavailable ? unavailableMessage : QString();
         emit changed();
         return;
     }
     if (_searching) {
-        _index->interrupt(); // the loop then answers the newest query
+        // The loop then answers the newest query.
+        if (_index)
+            _index->interrupt();
+        if (_userIndex)
+            _userIndex->interrupt();
         emit changed();
         return;
     }
@@ -161,12 +222,14 @@ QCoro::Task<bool> LibrarySearch::_searchOnce()
     const QString text = _query;
     const bool byStem = _byStem;
     const std::shared_ptr<LibraryIndex> index = _index;
-    if (!index)
+    const std::shared_ptr<LibraryIndex> userIndex = _userIndex;
+    if (!index && !userIndex)
         co_return false;
     // The future is named: a temporary awaited here is destroyed twice by this compiler.
-    QFuture<Answer> searching = OffThread::run([index, text, byStem]() -> Answer {
+    QFuture<Answer> searching = OffThread::run([index, userIndex, text, byStem]() -> Answer {
         try {
-            return { index->search(text, byStem, verseLimit + 1), QString() }; // one more tells of more
+            // One more than shown tells of more.
+            return { searchBoth(index.get(), userIndex.get(), text, byStem, verseLimit + 1), QString() };
         } catch (const ContentError& error) {
             return { {}, error.text() };
         }
@@ -174,7 +237,7 @@ QCoro::Task<bool> LibrarySearch::_searchOnce()
     const Answer answer = co_await searching;
     if (!self)
         co_return false;
-    if (text != _query || byStem != _byStem || index != _index)
+    if (text != _query || byStem != _byStem || index != _index || userIndex != _userIndex)
         co_return true; // a newer query came meanwhile
     QList<SearchHit> hits = answer.hits;
     const bool leftOut = hits.size() > verseLimit;
@@ -183,6 +246,8 @@ QCoro::Task<bool> LibrarySearch::_searchOnce()
     _hasMore = _results.setHits(std::move(hits), verseLimit) || leftOut;
     if (!answer.failure.isEmpty())
         _message = QStringLiteral("Error: ") + answer.failure;
+    else if (!_userFailure.isEmpty())
+        _message = QStringLiteral("Error: ") + _userFailure;
     else if (answer.hits.isEmpty() && !QueryReader(text).isEmpty())
         _message = nothingFoundMessage;
     else

@@ -20,4 +20,5 @@ struct SearchHit {
     QString stem; // "" when the analysis gives none
     QString meaning; // the English meaning; "" when none
     QStringList matchedWords; // every matched word of the verse, in order, each once
+    bool userLibrary = false; // found in the user's own library, not the site's
 };

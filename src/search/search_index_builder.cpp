@@ -290,13 +290,22 @@ private:
         if (levels != _heldLevels) {
             _verses = JsonValue();
             _analyses.clear();
+            _groupAnalysisRead = false;
             _verses = document(levels, QStringLiteral("slokas.json"), false);
-            for (const JsonValue& element : elementsOf(document(levels, QStringLiteral("analysis.json"), false))) {
-                if (element.isObject())
-                    _analyses[{ textForm(element.value(QStringLiteral("chaptno"))),
-                                  textForm(element.value(QStringLiteral("slokano"))) }]
-                        << element;
+            // The verses of each chapter by number, in first-seen order, the last content kept.
+            _chapterVerses.clear();
+            for (const JsonValue& element : _verses.elements()) {
+                if (!element.isObject())
+                    continue;
+                const JsonValue slokano = element.value(QStringLiteral("slokano"));
+                if (!slokano.isString())
+                    continue;
+                ChapterVerses& verses = _chapterVerses[textForm(element.value(QStringLiteral("chaptno")))];
+                if (!verses.lines.contains(slokano.toString()))
+                    verses.order << slokano.toString();
+                verses.lines[slokano.toString()] = _linesOf(element);
             }
+            _verses = JsonValue();
             _heldLevels = levels;
         }
         const QString placePart = flat ? QStringLiteral("null") : part;
@@ -304,21 +313,40 @@ private:
         for (const JsonValue& chapter : elementsOf(value, QStringLiteral("chapters"))) {
             if (!chapter.isString())
                 continue;
-            // The verses of the chapter by number, in first-seen order, the last content kept.
-            QStringList order;
-            QHash<QString, QStringList> lines;
-            for (const JsonValue& element : _verses.elements()) {
-                if (!element.isObject() || textForm(element.value(QStringLiteral("chaptno"))) != chapter.toString())
-                    continue;
-                const JsonValue slokano = element.value(QStringLiteral("slokano"));
-                if (!slokano.isString())
-                    continue;
-                if (!lines.contains(slokano.toString()))
-                    order << slokano.toString();
-                lines[slokano.toString()] = _linesOf(element);
+            const auto verses = _chapterVerses.constFind(chapter.toString());
+            if (verses == _chapterVerses.constEnd())
+                continue;
+            // A chapter's own analysis document answers for its verses when there is one, as the
+            // reader reads it; the document of its folder otherwise.
+            Analyses chapterAnalyses;
+            const Analyses* analyses = &chapterAnalyses;
+            const QString chapterDocument = _root + u'/' + levels.join(u'/') + u'/' + chapter.toString()
+                + QStringLiteral("/analysis.json");
+            if (!UrlComposer::isUnsafeFolderName(chapter.toString()) && QFileInfo::exists(chapterDocument)) {
+                _collect(document(levels + QStringList { chapter.toString() }, QStringLiteral("analysis.json"), false),
+                    chapterAnalyses);
+            } else {
+                if (!_groupAnalysisRead) {
+                    _collect(document(levels, QStringLiteral("analysis.json"), false), _analyses);
+                    _groupAnalysisRead = true;
+                }
+                analyses = &_analyses;
             }
-            for (const QString& slokano : std::as_const(order))
-                _verse(book, placePart, placeSection, chapter.toString(), slokano, lines[slokano]);
+            for (const QString& slokano : std::as_const(verses->order))
+                _verse(book, placePart, placeSection, chapter.toString(), slokano, verses->lines.value(slokano),
+                    analyses->value({ chapter.toString(), slokano }));
+        }
+    }
+
+    using Analyses = QHash<std::pair<QString, QString>, QList<JsonValue>>;
+
+    static void _collect(const JsonValue& document, Analyses& into)
+    {
+        for (const JsonValue& element : document.elements()) {
+            if (element.isObject())
+                into[{ textForm(element.value(QStringLiteral("chaptno"))),
+                         textForm(element.value(QStringLiteral("slokano"))) }]
+                    << element;
         }
     }
 
@@ -337,13 +365,12 @@ private:
     }
 
     void _verse(const QString& book, const QString& part, const QString& section, const QString& chapter,
-        const QString& slokano, const QStringList& lines)
+        const QString& slokano, const QStringList& lines, const QList<JsonValue>& analyses)
     {
         QStringList keyedLines;
         for (const QString& line : lines)
             keyedLines << SearchKeys::normalised(line);
         QList<WordRow> rows;
-        const QList<JsonValue> analyses = _analyses.value({ chapter, slokano });
         for (const JsonValue& element : analyses) {
             WordRow row;
             row.word = SearchKeys::normalised(stringOf(element, QStringLiteral("word")));
@@ -464,7 +491,13 @@ private:
     KeyCache _keys;
     QStringList _heldLevels;
     JsonValue _verses;
-    QHash<std::pair<QString, QString>, QList<JsonValue>> _analyses;
+    struct ChapterVerses {
+        QStringList order;
+        QHash<QString, QStringList> lines;
+    };
+    QHash<QString, ChapterVerses> _chapterVerses;
+    Analyses _analyses; // of the folder's own document, read when a chapter has none of its own
+    bool _groupAnalysisRead = false;
     qint64 _verseCount = 0;
     qint64 _wordCount = 0;
     QMap<QString, int> _terms[3];

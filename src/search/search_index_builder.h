@@ -7,7 +7,9 @@
 // Builds the search index of a library: one SQLite file that the reader searches (LibraryIndex).
 //
 // The library is a site's books folder: books.json, and in the folder of every book, part and
-// chapter group a slokas.json and an analysis.json. Every verse is one row of the full-text table,
+// chapter group a slokas.json and an analysis.json; a chapter's own analysis.json, in the folder of
+// the chapter below its group's, answers for that chapter's verses when it is there. A verse
+// without an analysis is indexed by the words of its lines. Every verse is one row of the full-text table,
 // its rowid the verse's id; its columns hold, as space-separated keys (see SearchKeys):
 //   text, text_loose     the words of its lines, in order (phrases are looked up here)
 //   words, words_loose   the analysed words and their sandhi forms

@@ -57,6 +57,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     }
     case HitCountRole:
         return int(verse.size());
+    case UserBookRole:
+        return hit.userLibrary;
     default:
         return {};
     }
@@ -79,6 +81,7 @@ QHash<int, QByteArray> SearchResultModel::roleNames() const
         { MeaningRole, "meaning" },
         { WordsRole, "words" },
         { HitCountRole, "hitCount" },
+        { UserBookRole, "userBook" },
     };
 }
 
@@ -88,7 +91,9 @@ bool SearchResultModel::setHits(QList<SearchHit> hits, int verseLimit)
     QHash<QString, qsizetype> rowOf;
     bool leftOut = false;
     for (SearchHit& hit : hits) {
-        const QString key = QStringList { hit.book, hit.part, hit.section, hit.chapter, hit.slokano }.join(QChar(0));
+        const QString key = QStringList { hit.userLibrary ? QStringLiteral("u") : QString(), hit.book, hit.part,
+            hit.section, hit.chapter, hit.slokano }
+                                .join(QChar(0));
         const auto found = rowOf.constFind(key);
         if (found != rowOf.constEnd()) {
             verses[*found].append(std::move(hit));

@@ -32,6 +32,7 @@ public:
         MeaningRole,
         WordsRole, // every word found in the verse: {word, meaning} (the stem for a word without one)
         HitCountRole,
+        UserBookRole, // the verse is of a book of the user's own library
     };
     Q_ENUM(Role)
 

@@ -2,6 +2,7 @@
 
 #include "content/api_client.h"
 #include "content/content_error.h"
+#include "corpus/user_library.h"
 #include "search/library_index.h"
 #include "search/library_search.h"
 #include "search/query_reader.h"
@@ -55,13 +56,13 @@ QString oneLine(QString text)
 
 } // namespace
 
-SearchCommand::Outcome SearchCommand::search(LibraryIndex& index, const QString& query)
+SearchCommand::Outcome SearchCommand::search(LibraryIndex* index, LibraryIndex* userIndex, const QString& query)
 {
     if (QueryReader(query).isEmpty())
         return { Failed, QString(), QStringLiteral("Error: the query \"%1\" holds no word to search for.\n").arg(query) };
     QList<SearchHit> hits;
     try {
-        hits = index.search(query, false, resultLimit);
+        hits = LibrarySearch::searchBoth(index, userIndex, query, false, resultLimit);
     } catch (const ContentError& error) {
         return { Failed, QString(), QStringLiteral("Error: ") + error.text() + u'\n' };
     }
@@ -71,7 +72,8 @@ SearchCommand::Outcome SearchCommand::search(LibraryIndex& index, const QString&
     for (const SearchHit& hit : std::as_const(hits)) {
         const QString reference = VerseReference::text(
             hit.book, hit.part, hit.section, hit.chapter, hit.slokano, {}, QStringLiteral("devanagari"));
-        output += oneLine(reference) + u'\t' + oneLine(hit.matchedWords.join(u' ')) + u'\n';
+        output += oneLine(reference) + u'\t' + oneLine(hit.matchedWords.join(u' '))
+            + (hit.userLibrary ? QStringLiteral("\tyour library") : QString()) + u'\n';
     }
     return { Found, output, QString() };
 }
@@ -90,6 +92,7 @@ int SearchCommand::run(const QStringList& args, const QString& applicationDir)
     ContentSettings content = deployment.content;
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(applicationDir);
+    content.userLibraryFolder = UserLibrary::defaultFolder();
 
     ApiClient client([](const QString&) {}, content);
     const QString cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -103,18 +106,23 @@ int SearchCommand::run(const QStringList& args, const QString& applicationDir)
         && QFileInfo(content.searchIndexFile).isFile()
         && !content.siteOrigin.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
         located.file = content.searchIndexFile;
-    if (located.file.isEmpty()) {
+    const QString userFile = LibrarySearch::userIndexFile(content.userLibraryFolder);
+    if (located.file.isEmpty() && userFile.isEmpty()) {
         print(stderr, LibrarySearch::unavailableMessage + u'\n');
         return Failed;
     }
     std::unique_ptr<LibraryIndex> index;
+    std::unique_ptr<LibraryIndex> userIndex;
     try {
-        index = std::make_unique<LibraryIndex>(located.file);
+        if (!located.file.isEmpty())
+            index = std::make_unique<LibraryIndex>(located.file);
+        if (!userFile.isEmpty())
+            userIndex = std::make_unique<LibraryIndex>(userFile);
     } catch (const ContentError& error) {
         print(stderr, QStringLiteral("Error: ") + error.text() + u'\n');
         return Failed;
     }
-    const Outcome outcome = search(*index, deployment.searchQuery);
+    const Outcome outcome = search(index.get(), userIndex.get(), deployment.searchQuery);
     print(stdout, outcome.output);
     print(stderr, outcome.errors);
     return outcome.status;
