@@ -1,5 +1,6 @@
 #include "content/api_client.h"
 #include "content/book_repository.h"
+#include "corpus/conllu_mapping.h"
 #include "corpus/corpus_importer.h"
 #include "corpus/corpus_script.h"
 #include "corpus/user_library.h"
@@ -104,6 +105,35 @@ private slots:
         QFETCH(QString, sample);
         QFETCH(QString, scheme);
         QCOMPARE(CorpusScript::detectScheme(sample), scheme);
+    }
+
+    // Compound members meet with the sandhi of their vowels; consonant seams stand as they are.
+    void compoundMembersJoinAtTheirSeams_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("ā + ā") << "देवता" << "आत्मा" << "देवतात्मा";
+        QTest::newRow("a + a") << "नग" << "अधिराजः" << "नगाधिराजः";
+        QTest::newRow("a + u") << "नर" << "उत्तमम्" << "नरोत्तमम्";
+        QTest::newRow("a + i") << "महा" << "ईशः" << "महेशः";
+        QTest::newRow("ā + ṛ") << "महा" << "ऋषिः" << "महर्षिः";
+        QTest::newRow("a + ai") << "सदा" << "ऐक्यम्" << "सदैक्यम्";
+        QTest::newRow("i + ā") << "इति" << "आदि" << "इत्यादि";
+        QTest::newRow("i + i") << "कवि" << "इन्द्रः" << "कवीन्द्रः";
+        QTest::newRow("u + a") << "मधु" << "अरिः" << "मध्वरिः";
+        QTest::newRow("ṛ + ā") << "पितृ" << "आज्ञा" << "पित्राज्ञा";
+        QTest::newRow("consonant + vowel") << "वाक्" << "अर्थः" << "वाकर्थः";
+        QTest::newRow("vowel + consonant") << "धर्म" << "क्षेत्रे" << "धर्मक्षेत्रे";
+        QTest::newRow("e stays") << "हरे" << "अत्र" << "हरेअत्र";
+        QTest::newRow("nothing before") << "" << "आत्मा" << "आत्मा";
+    }
+    void compoundMembersJoinAtTheirSeams()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, joined);
+        QCOMPARE(ConlluMapping::joinMembers(left, right), joined);
     }
 
     void formatsAreRecognisedFromTheirContent_data()
@@ -283,6 +313,23 @@ private slots:
         QCOMPARE(readArray(site.books + QStringLiteral("/Meghadūta/slokas.json")).size(), 1);
         QCOMPARE(site.report.skipped, 1);
         QVERIFY(site.report.problems.value(0).endsWith(QStringLiteral("edition_tei.xml:23: verse 3 has no lines")));
+    }
+
+    // An edition as published: the reference that ends a verse's last line becomes its number between
+    // double dandas; a line with a caesura and a line break reads as one line.
+    void teiReferenceAtTheLineEnd()
+    {
+        QTemporaryDir dir;
+        const Imported site = import(dir, { QStringLiteral("published/raghuvamsa_tei.xml") });
+        const QJsonArray first = readArray(site.books + QStringLiteral("/Raghuvaṃśa/1/slokas.json"));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(first[0]["sparts"].toArray(),
+            QJsonArray({ QStringLiteral("वागर्थाव् इव संपृक्तौ वागर्थप्रतिपत्तये ।"),
+                QStringLiteral("जगतः पितरौ वन्दे पार्वतीपरमेश्वरौ ॥ १ ॥") }));
+        const QJsonArray second = readArray(site.books + QStringLiteral("/Raghuvaṃśa/slokas.json"));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second[0]["sparts"][3].toString(), QStringLiteral("यशोधनो धेनुम् ऋषेर् मुमोच ॥ १ ॥"));
+        QCOMPARE(second[0]["notes"].toArray(), QJsonArray({ QStringLiteral("Upajāti.") }));
     }
 
     void teiThatBreaksOffKeepsWhatCameBefore()

@@ -1,6 +1,7 @@
 #include "conllu_mapping.h"
 
 #include <QStringList>
+#include <iterator>
 
 namespace {
 
@@ -287,4 +288,64 @@ QString ConlluMapping::colourOfForm(const QString& upos, const Features& f)
     if (isIndeclinable(upos))
         return purple;
     return plain;
+}
+
+namespace {
+
+constexpr char16_t virama = u'\u094D';
+
+// The vowel sign of an independent vowel ("" for अ); false when `c` is none.
+bool signOf(QChar c, QString* sign)
+{
+    static const char16_t vowels[] = { u'अ', u'आ', u'इ', u'ई', u'उ', u'ऊ', u'ऋ', u'ए', u'ऐ', u'ओ', u'औ' };
+    static const char16_t signs[] = { 0, u'ा', u'ि', u'ी', u'ु', u'ू', u'ृ', u'े', u'ै', u'ो', u'ौ' };
+    for (size_t i = 0; i < std::size(vowels); ++i) {
+        if (c.unicode() == vowels[i]) {
+            *sign = signs[i] ? QString(QChar(signs[i])) : QString();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isConsonant(QChar c) { return (c.unicode() >= 0x0915 && c.unicode() <= 0x0939) || c.unicode() == 0x0933; }
+
+} // namespace
+
+QString ConlluMapping::joinMembers(const QString& left, const QString& right)
+{
+    QString sign;
+    if (left.isEmpty() || right.isEmpty() || !signOf(right[0], &sign))
+        return left + right;
+    const QChar v2 = right[0];
+    const QString rest = right.mid(1);
+    const QChar last = left.back();
+    QString stem = left;
+    stem.chop(1);
+    if (last.unicode() == virama) // a consonant: the vowel is its sign
+        return stem + sign + rest;
+    const auto isA = [](QChar c) { return c == u'अ' || c == u'आ'; };
+    const auto isI = [](QChar c) { return c == u'इ' || c == u'ई'; };
+    const auto isU = [](QChar c) { return c == u'उ' || c == u'ऊ'; };
+    if (isConsonant(last) || last == u'ा') { // a or ā meets the vowel
+        const QString base = isConsonant(last) ? left : stem;
+        if (isA(v2))
+            return base + u'ा' + rest;
+        if (isI(v2))
+            return base + u'े' + rest;
+        if (isU(v2))
+            return base + u'ो' + rest;
+        if (v2 == u'ऋ')
+            return base + QStringLiteral("र्") + rest;
+        if (v2 == u'ए' || v2 == u'ऐ')
+            return base + u'ै' + rest;
+        return base + u'ौ' + rest; // ओ, औ
+    }
+    if (last == u'ि' || last == u'ी')
+        return isI(v2) ? stem + u'ी' + rest : stem + QStringLiteral("्य") + sign + rest;
+    if (last == u'ु' || last == u'ू')
+        return isU(v2) ? stem + u'ू' + rest : stem + QStringLiteral("्व") + sign + rest;
+    if (last == u'ृ')
+        return v2 == u'ऋ' ? stem + u'ॄ' + rest : stem + QStringLiteral("्र") + sign + rest;
+    return left + right;
 }

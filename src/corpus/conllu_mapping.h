@@ -31,6 +31,11 @@ QString colourOfRole(const QString& kaaraka, bool isRoot, bool isVerb);
 QString colourOfForm(const QString& upos, const Features& features);
 bool isFiniteVerb(const QString& upos, const Features& features);
 
+// Two members of a compound written as one word (Devanagari): the vowels that meet at the seam
+// joined as sandhi joins them ("देवता" + "आत्मा" gives "देवतात्मा", "नर" + "उत्तमम्" "नरोत्तमम्",
+// "इति" + "आदि" "इत्यादि"); other seams are written as they stand.
+QString joinMembers(const QString& left, const QString& right);
+
 inline const QString plain = QStringLiteral("#FFFFFF");
 
 }

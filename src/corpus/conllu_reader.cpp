@@ -384,8 +384,8 @@ void ConlluReader::_endSentence(Sentence& sentence)
         QByteArray raw;
         for (int t : members) {
             const Token& token = tokens[size_t(t)];
-            word += token.unsandhied.isEmpty() ? token.form : token.unsandhied;
-            sandhied += token.form;
+            word = ConlluMapping::joinMembers(word, token.unsandhied.isEmpty() ? token.form : token.unsandhied);
+            sandhied = ConlluMapping::joinMembers(sandhied, token.form);
             lemmas << (token.lemma.isEmpty() ? (token.unsandhied.isEmpty() ? token.form : token.unsandhied) : token.lemma);
             if (!token.lemmaId.isEmpty())
                 lemmaIds << token.lemmaId;

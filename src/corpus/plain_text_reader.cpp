@@ -42,6 +42,19 @@ bool PlainTextReader::looksLike(const QByteArray& head)
     return false;
 }
 
+QString PlainTextReader::withoutVerseNumber(const QString& line, QString* verse)
+{
+    verse->clear();
+    const auto end = verseEnd().match(line);
+    static const QRegularExpression number(QStringLiteral("(\\d+)[a-z]*$"));
+    const auto id = end.hasMatch() ? number.match(asciiDigits(end.captured(1)).trimmed()) : QRegularExpressionMatch();
+    if (!id.hasMatch())
+        return line;
+    for (const QChar c : id.captured(0))
+        *verse += c.unicode() >= '0' && c.unicode() <= '9' ? QChar(0x0966 + (c.unicode() - '0')) : c;
+    return line.left(end.capturedStart()).trimmed();
+}
+
 bool PlainTextReader::read(const QString& path, const std::function<bool()>& cancelled)
 {
     QFile file(path);

@@ -21,6 +21,9 @@ public:
 
     // Whether some line of the text ends with a verse number as above.
     static bool looksLike(const QByteArray& head);
+    // The line without the verse number at its end, if it has one: `verse` is then the number's last
+    // piece in Devanagari digits ("// BhG_2.47 //" gives "४७"), else "".
+    static QString withoutVerseNumber(const QString& line, QString* verse);
 
 private:
     QString _scheme;

@@ -1,6 +1,7 @@
 #include "tei_reader.h"
 #include "corpus_script.h"
 #include "json_out.h"
+#include "plain_text_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -204,7 +205,15 @@ bool TeiReader::read(const QString& path, const std::function<bool()>& cancelled
                 // What was left out of the line: notes with the verse, the rest as readings.
                 for (const auto& [element, piece] : aside)
                     (element == QLatin1String("note") ? _notes : _readings) << piece;
-                if (!line.isEmpty())
+                // An edition that ends a verse's last line with its reference ("// Ragh_1.1 //"):
+                // the verse's number between double dandas, as the reader shows a verse's end.
+                QString verse;
+                const QString text = PlainTextReader::withoutVerseNumber(line, &verse);
+                if (!verse.isEmpty() && text.isEmpty() && !_verse.lines.isEmpty())
+                    _verse.lines.last() += QStringLiteral(" ॥ %1 ॥").arg(verse); // a line of the reference alone
+                else if (!verse.isEmpty())
+                    _verse.lines << (_devanagari(text) + QStringLiteral(" ॥ %1 ॥").arg(verse)).trimmed();
+                else if (!line.isEmpty())
                     _verse.lines << _devanagari(line);
                 if (alone)
                     _endVerse();

@@ -15,8 +15,9 @@ class QXmlStreamReader;
 // what lies in <text> is read. Each <div> is a level, named by its n, else its <head>, else its
 // place among its siblings; the innermost is the chapter (outside every div: chapter "1"). An <lg> is
 // a verse (an inner <lg> only groups its lines), numbered by its n, else the number at the end of its
-// xml:id, else its place in the chapter; each <l> is a line, its <seg>s joined by a space. An <l> or
-// a <p> outside any <lg> is a verse of one line. <note>s and the readings of an apparatus (<rdg>) are
+// xml:id, else its place in the chapter; each <l> is a line, its <seg>s joined by a space (a
+// reference at its end, "// Ragh_1.1 //", becomes the verse's number between double dandas). An <l>
+// or a <p> outside any <lg> is a verse of one line. <note>s and the readings of an apparatus (<rdg>) are
 // left out of the lines and kept with the verse ("notes", "readings"); the <lem> stays in the line.
 class TeiReader {
 public:

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QSet>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cstdio>
@@ -62,7 +63,22 @@ SearchCommand::Outcome SearchCommand::search(LibraryIndex* index, LibraryIndex* 
         return { Failed, QString(), QStringLiteral("Error: the query \"%1\" holds no word to search for.\n").arg(query) };
     QList<SearchHit> hits;
     try {
+        // The verses holding the words typed, then those holding forms of them read as lemmas.
         hits = LibrarySearch::searchBoth(index, userIndex, query, false, resultLimit);
+        QSet<QString> seen;
+        const auto key = [](const SearchHit& hit) {
+            return QStringList { hit.userLibrary ? QStringLiteral("u") : QString(), hit.book, hit.part, hit.section,
+                hit.chapter, hit.slokano }
+                .join(QChar(0));
+        };
+        for (const SearchHit& hit : std::as_const(hits))
+            seen.insert(key(hit));
+        for (SearchHit& hit : LibrarySearch::searchBoth(index, userIndex, query, true, resultLimit)) {
+            if (!seen.contains(key(hit))) {
+                seen.insert(key(hit));
+                hits << std::move(hit);
+            }
+        }
     } catch (const ContentError& error) {
         return { Failed, QString(), QStringLiteral("Error: ") + error.text() + u'\n' };
     }

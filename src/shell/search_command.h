@@ -6,7 +6,8 @@
 class LibraryIndex;
 
 // `quilloras --search QUERY`: searches the library's index and the index of the user's own library
-// without opening a window and prints each verse found on a line of its own: its reference as "Copy
+// without opening a window, by the words typed and then as lemmas (the verses that hold forms of
+// them), and prints each verse found on a line of its own: its reference as "Copy
 // reference" gives it, a TAB, and the verse's matched words separated by spaces; a verse of the
 // user's library has a TAB and "your library" after them. The site's verses come first. Exit
 // status 0 when verses were found, 1 when none, 2 when neither library has an index, an index

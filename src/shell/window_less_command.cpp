@@ -21,8 +21,8 @@ const WindowLessCommand commands[] = {
         [](const QStringList& args, const QString& applicationDir) { return LookupCommand::run(args, applicationDir); } },
     { "search", "query", false,
         [] {
-            return QStringLiteral("Print the verses of the library and of your own library that this query finds "
-                                  "(reference, TAB, matched words; then TAB \"your library\" for your own books) and "
+            return QStringLiteral("Print the verses of the library and of your own library that this query finds, "
+                                  "by its words and then as lemmas (reference, TAB, matched words; then TAB \"your library\" for your own books) and "
                                   "quit, without a window (exit status 0 found, 1 none found, 2 no index or a bad "
                                   "query).");
         },
