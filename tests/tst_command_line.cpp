@@ -15,9 +15,11 @@ class TestCommandLine : public QObject {
         QString err;
     };
     // The reader with no display at all: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
-    Run run(const QStringList& args)
+    Run run(const QStringList& args, const QString& userLibrary = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!userLibrary.isEmpty())
+            env.insert("QUILLORAS_USER_LIBRARY", userLibrary);
         for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             env.remove(QString::fromLatin1(name));
         env.insert("HOME", _home.path());
@@ -103,6 +105,45 @@ private slots:
             QCOMPARE(done.err.trimmed().section(u'\n', -1), error);
             QVERIFY(!QFile::exists(file));
         }
+    }
+
+    // Corpus files as a user imports them: a parsed chapter, an unparsed one of the older layout and a
+    // TEI edition become a library that the reader searches and opens; as the user's own library,
+    // its verses are found after the site's and marked.
+    void importedTexts()
+    {
+        const QString data = QStringLiteral(QUILLORAS_TEST_DATA "/corpus/published/");
+        const QString site = _home.filePath(QStringLiteral("imported"));
+        const Run imported = run({ "--import-text", data + "mbh_parsed.conllu", data + "kumarasambhava_unparsed.conllu",
+            data + "raghuvamsa_tei.xml", "--output", site });
+        QCOMPARE(imported.status, 0);
+        QCOMPARE(imported.out.section(u'\n', 0, 0),
+            QStringLiteral("Imported 3 books: 5 chapters, 6 verses (3 with an analysis, 31 words) from 3 files; "
+                           "0 pieces skipped."));
+
+        const Run lemma = run({ "--site", site, "--search", QStringLiteral("ātman") });
+        QCOMPARE(lemma.status, 0);
+        QCOMPARE(lemma.out, QStringLiteral("Kumārasaṃbhava 1.1\tदेवतात्मा\n"));
+        const Run word = run({ "--site", site, "--search", QStringLiteral("pārvatīparameśvarau") });
+        QCOMPARE(word.status, 0);
+        QCOMPARE(word.out, QStringLiteral("Raghuvaṃśa, 1 maṅgala.1.1\tपार्वतीपरमेश्वरौ\n"));
+        const Run verb = run({ "--site", site, "--search", QStringLiteral("udīray") });
+        QCOMPARE(verb.out, QStringLiteral("Mahābhārata, 1 1.1\tउदीरयेत्\n"));
+
+        for (const QString& place : { QStringLiteral("Mahābhārata/1/1/1"), QStringLiteral("Kumārasaṃbhava/1/1"),
+                 QStringLiteral("Raghuvaṃśa/1/maṅgala/1.1") }) {
+            const QString file = _home.filePath(QStringLiteral("imported.png"));
+            QFile::remove(file);
+            const Run shown = run({ "--site", site, "--open", place, "--screenshot", file, "--size", "1000x700" });
+            QVERIFY2(shown.status == 0, qPrintable(place + u'\n' + shown.err));
+            QVERIFY(QFileInfo(file).size() > 0);
+        }
+
+        // The same library as the user's own, beside the bundled one.
+        const Run both = run({ "--search", QStringLiteral("vande") }, site);
+        QCOMPARE(both.status, 0);
+        QCOMPARE(both.out.split(u'\n', Qt::SkipEmptyParts).last(),
+            QStringLiteral("Raghuvaṃśa, 1 maṅgala.1.1\tवन्दे\tyour library"));
     }
 };
 
