@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <vector>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <stdexcept>
@@ -472,13 +472,23 @@ private:
 
     void _finish()
     {
+        // Gathered in hash tables, written in key order: the same library gives the same file.
         for (int group = 0; group < 3; ++group) {
-            for (auto it = _terms[group].cbegin(); it != _terms[group].cend(); ++it) {
-                if (!it.key().isEmpty())
-                    _writer.run(_writer.term(), qint64(group), it.key(), qint64(it.value()));
+            std::vector<std::pair<QString, int>> terms;
+            terms.reserve(size_t(_terms[group].size()));
+            for (auto it = _terms[group].cbegin(); it != _terms[group].cend(); ++it)
+                terms.emplace_back(it.key(), it.value());
+            _terms[group].clear();
+            std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [term, verses] : terms) {
+                if (!term.isEmpty())
+                    _writer.run(_writer.term(), qint64(group), term, qint64(verses));
             }
         }
-        for (const auto& [form, stem] : _forms)
+        std::vector<std::pair<QString, QString>> forms(_forms.cbegin(), _forms.cend());
+        _forms.clear();
+        std::sort(forms.begin(), forms.end());
+        for (const auto& [form, stem] : forms)
             _writer.run(_writer.form(), form, stem);
         _writer.exec("INSERT INTO meta VALUES ('schema', '2')");
         _writer.exec("INSERT INTO verse_index (verse_index) VALUES ('optimize')");
@@ -500,8 +510,8 @@ private:
     bool _groupAnalysisRead = false;
     qint64 _verseCount = 0;
     qint64 _wordCount = 0;
-    QMap<QString, int> _terms[3];
-    std::set<std::pair<QString, QString>> _forms;
+    QHash<QString, int> _terms[3];
+    QSet<std::pair<QString, QString>> _forms;
 };
 
 } // namespace
