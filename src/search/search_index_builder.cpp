@@ -1,6 +1,7 @@
 #include "search_index_builder.h"
 
 #include "content/content_error.h"
+#include "content/json_dom.h"
 #include "content/json_value.h"
 #include "content/site_folder.h"
 #include "content/url_composer.h"
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <vector>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -225,6 +228,37 @@ public:
         }
     }
 
+    // The same for the verse and analysis documents, read as the parser's DOM (valid until the next
+    // parse on this thread) so that only the members the index needs become text: false when the
+    // document is missing or left out.
+    bool array(const QStringList& levels, const QString& name, simdjson::dom::array* out)
+    {
+        QString path = _root;
+        for (const QString& level : levels)
+            path += u'/' + level;
+        path += u'/' + name;
+        try {
+            if (!SiteFolder::read(_root, path, QDir::toNativeSeparators(path), SearchIndexBuilder::maxDocumentBytes,
+                    _body))
+                return false;
+            JsonValue::reservePadding(_body);
+            const simdjson::dom::element root = JsonDom::parse(_body, QStringLiteral("The document"));
+            if (root.get_array().get(*out) != simdjson::SUCCESS) {
+                _warn(QDir::toNativeSeparators(path) + QStringLiteral(": not a JSON array; skipped"));
+                return false;
+            }
+            return true;
+        } catch (const ContentError& error) {
+            QString reason = withoutExceptionPrefix(error.text());
+            reason.replace(QStringLiteral("The document is"), QStringLiteral("it is"));
+            _warn(QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QStringLiteral("; skipped"));
+            return false;
+        } catch (const std::bad_alloc&) {
+            _warn(QDir::toNativeSeparators(path) + QStringLiteral(": not enough memory to read it; skipped"));
+            return false;
+        }
+    }
+
     void run(const std::function<bool(qint64, qint64)>& progress)
     {
         const JsonValue books = document({}, QStringLiteral("books.json"), true);
@@ -288,24 +322,27 @@ private:
             levels << level;
         }
         if (levels != _heldLevels) {
-            _verses = JsonValue();
             _analyses.clear();
             _groupAnalysisRead = false;
-            _verses = document(levels, QStringLiteral("slokas.json"), false);
             // The verses of each chapter by number, in first-seen order, the last content kept.
             _chapterVerses.clear();
-            for (const JsonValue& element : _verses.elements()) {
-                if (!element.isObject())
-                    continue;
-                const JsonValue slokano = element.value(QStringLiteral("slokano"));
-                if (!slokano.isString())
-                    continue;
-                ChapterVerses& verses = _chapterVerses[textForm(element.value(QStringLiteral("chaptno")))];
-                if (!verses.lines.contains(slokano.toString()))
-                    verses.order << slokano.toString();
-                verses.lines[slokano.toString()] = _linesOf(element);
+            simdjson::dom::array verses;
+            if (array(levels, QStringLiteral("slokas.json"), &verses)) {
+                for (const simdjson::dom::element element : verses) {
+                    simdjson::dom::object object;
+                    if (element.get_object().get(object) != simdjson::SUCCESS)
+                        continue;
+                    const Member slokano = lastMember(object, "slokano");
+                    std::string_view number;
+                    if (!slokano || slokano->get_string().get(number) != simdjson::SUCCESS)
+                        continue;
+                    const QString key = QString::fromUtf8(number.data(), qsizetype(number.size()));
+                    ChapterVerses& chapter = _chapterVerses[textOf(lastMember(object, "chaptno"))];
+                    if (!chapter.lines.contains(key))
+                        chapter.order << key;
+                    chapter.lines[key] = _linesOf(object);
+                }
             }
-            _verses = JsonValue();
             _heldLevels = levels;
         }
         const QString placePart = flat ? QStringLiteral("null") : part;
@@ -323,11 +360,10 @@ private:
             const QString chapterDocument = _root + u'/' + levels.join(u'/') + u'/' + chapter.toString()
                 + QStringLiteral("/analysis.json");
             if (!UrlComposer::isUnsafeFolderName(chapter.toString()) && QFileInfo::exists(chapterDocument)) {
-                _collect(document(levels + QStringList { chapter.toString() }, QStringLiteral("analysis.json"), false),
-                    chapterAnalyses);
+                _collect(levels + QStringList { chapter.toString() }, chapterAnalyses);
             } else {
                 if (!_groupAnalysisRead) {
-                    _collect(document(levels, QStringLiteral("analysis.json"), false), _analyses);
+                    _collect(levels, _analyses);
                     _groupAnalysisRead = true;
                 }
                 analyses = &_analyses;
@@ -338,47 +374,118 @@ private:
         }
     }
 
-    using Analyses = QHash<std::pair<QString, QString>, QList<JsonValue>>;
+    // The members of an analysis object the index reads.
+    struct AnalysedWord {
+        QString word;
+        QString sandhied;
+        QString morphInContext;
+        QString meaning;
+    };
+    using Analyses = QHash<std::pair<QString, QString>, QList<AnalysedWord>>;
 
-    static void _collect(const JsonValue& document, Analyses& into)
+    // A member's value, when the object has the member.
+    using Member = std::optional<simdjson::dom::element>;
+    // The member of that name (the last one, as a repeated key reads).
+    static Member lastMember(simdjson::dom::object object, std::string_view key)
     {
-        for (const JsonValue& element : document.elements()) {
-            if (element.isObject())
-                into[{ textForm(element.value(QStringLiteral("chaptno"))),
-                         textForm(element.value(QStringLiteral("slokano"))) }]
-                    << element;
+        Member found;
+        for (const auto field : object) {
+            if (field.key == key)
+                found = field.value;
+        }
+        return found;
+    }
+    static QString stringIn(const Member& element)
+    {
+        std::string_view text;
+        if (!element || element->get_string().get(text) != simdjson::SUCCESS)
+            return QString();
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    // As textForm reads a JsonValue: a string as it stands, an integer's digits, "" otherwise.
+    static QString textOf(const Member& member)
+    {
+        if (!member)
+            return QString();
+        const simdjson::dom::element element = *member;
+        int64_t integer = 0;
+        uint64_t unsignedInteger = 0;
+        switch (element.type()) {
+        case simdjson::dom::element_type::STRING: return stringIn(element);
+        case simdjson::dom::element_type::INT64:
+            return element.get_int64().get(integer) == simdjson::SUCCESS ? QString::number(integer) : QString();
+        case simdjson::dom::element_type::UINT64:
+            if (element.get_uint64().get(unsignedInteger) == simdjson::SUCCESS
+                && unsignedInteger <= uint64_t(std::numeric_limits<qint64>::max()))
+                return QString::number(unsignedInteger);
+            return QString();
+        default: return QString();
         }
     }
 
-    static QStringList _linesOf(const JsonValue& element)
+    void _collect(const QStringList& levels, Analyses& into)
     {
-        const JsonValue spart = element.value(QStringLiteral("spart"));
-        if (spart.isString())
-            return spart.toString().split(u'#');
+        simdjson::dom::array elements;
+        if (!array(levels, QStringLiteral("analysis.json"), &elements))
+            return;
+        for (const simdjson::dom::element element : elements) {
+            simdjson::dom::object object;
+            if (element.get_object().get(object) != simdjson::SUCCESS)
+                continue;
+            Member chaptno, slokano, word, sandhied, morph, meaning;
+            for (const auto field : object) {
+                const std::string_view key = field.key;
+                if (key == "chaptno")
+                    chaptno = field.value;
+                else if (key == "slokano")
+                    slokano = field.value;
+                else if (key == "word")
+                    word = field.value;
+                else if (key == "sandhied_word")
+                    sandhied = field.value;
+                else if (key == "morph_in_context")
+                    morph = field.value;
+                else if (key == "english_meaning")
+                    meaning = field.value;
+            }
+            into[{ textOf(chaptno), textOf(slokano) }]
+                << AnalysedWord { stringIn(word), stringIn(sandhied), stringIn(morph), stringIn(meaning) };
+        }
+    }
+
+    static QStringList _linesOf(simdjson::dom::object object)
+    {
+        const Member spart = lastMember(object, "spart");
+        if (spart && spart->type() == simdjson::dom::element_type::STRING)
+            return stringIn(spart).split(u'#');
         QStringList lines;
-        for (const JsonValue& line : elementsOf(element, QStringLiteral("sparts"))) {
-            if (!line.isString())
+        simdjson::dom::array sparts;
+        const Member list = lastMember(object, "sparts");
+        if (!list || list->get_array().get(sparts) != simdjson::SUCCESS)
+            return lines;
+        for (const simdjson::dom::element line : sparts) {
+            if (line.type() != simdjson::dom::element_type::STRING)
                 return {};
-            lines << line.toString();
+            lines << stringIn(line);
         }
         return lines;
     }
 
     void _verse(const QString& book, const QString& part, const QString& section, const QString& chapter,
-        const QString& slokano, const QStringList& lines, const QList<JsonValue>& analyses)
+        const QString& slokano, const QStringList& lines, const QList<AnalysedWord>& analyses)
     {
         QStringList keyedLines;
         for (const QString& line : lines)
             keyedLines << SearchKeys::normalised(line);
         QList<WordRow> rows;
-        for (const JsonValue& element : analyses) {
+        for (const AnalysedWord& element : analyses) {
             WordRow row;
-            row.word = SearchKeys::normalised(stringOf(element, QStringLiteral("word")));
-            row.sandhied = SearchKeys::normalised(stringOf(element, QStringLiteral("sandhied_word")));
-            row.stem = SearchKeys::normalised(stringOf(element, QStringLiteral("morph_in_context")).section(u'{', 0, 0));
+            row.word = SearchKeys::normalised(element.word);
+            row.sandhied = SearchKeys::normalised(element.sandhied);
+            row.stem = SearchKeys::normalised(element.morphInContext.section(u'{', 0, 0));
             if (row.stem == u"-")
                 row.stem.clear();
-            row.meaning = stringOf(element, QStringLiteral("english_meaning")).trimmed();
+            row.meaning = element.meaning.trimmed();
             if (row.meaning == u"-")
                 row.meaning.clear();
             if (row.word.isEmpty() && row.sandhied.isEmpty() && row.stem.isEmpty())
@@ -500,7 +607,7 @@ private:
     QStringList* _warnings;
     KeyCache _keys;
     QStringList _heldLevels;
-    JsonValue _verses;
+    QByteArray _body; // the document being read, its buffer reused
     struct ChapterVerses {
         QStringList order;
         QHash<QString, QStringList> lines;
