@@ -113,20 +113,48 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("joined");
-        QTest::newRow("ā + ā") << "देवता" << "आत्मा" << "देवतात्मा";
-        QTest::newRow("a + a") << "नग" << "अधिराजः" << "नगाधिराजः";
-        QTest::newRow("a + u") << "नर" << "उत्तमम्" << "नरोत्तमम्";
-        QTest::newRow("a + i") << "महा" << "ईशः" << "महेशः";
-        QTest::newRow("ā + ṛ") << "महा" << "ऋषिः" << "महर्षिः";
-        QTest::newRow("a + ai") << "सदा" << "ऐक्यम्" << "सदैक्यम्";
-        QTest::newRow("i + ā") << "इति" << "आदि" << "इत्यादि";
-        QTest::newRow("i + i") << "कवि" << "इन्द्रः" << "कवीन्द्रः";
-        QTest::newRow("u + a") << "मधु" << "अरिः" << "मध्वरिः";
-        QTest::newRow("ṛ + ā") << "पितृ" << "आज्ञा" << "पित्राज्ञा";
-        QTest::newRow("consonant + vowel") << "वाक्" << "अर्थः" << "वाकर्थः";
-        QTest::newRow("vowel + consonant") << "धर्म" << "क्षेत्रे" << "धर्मक्षेत्रे";
-        QTest::newRow("e stays") << "हरे" << "अत्र" << "हरेअत्र";
-        QTest::newRow("nothing before") << "" << "आत्मा" << "आत्मा";
+        QTest::newRow("ā + ā") << "देवता"
+                               << "आत्मा"
+                               << "देवतात्मा";
+        QTest::newRow("a + a") << "नग"
+                               << "अधिराजः"
+                               << "नगाधिराजः";
+        QTest::newRow("a + u") << "नर"
+                               << "उत्तमम्"
+                               << "नरोत्तमम्";
+        QTest::newRow("a + i") << "महा"
+                               << "ईशः"
+                               << "महेशः";
+        QTest::newRow("ā + ṛ") << "महा"
+                               << "ऋषिः"
+                               << "महर्षिः";
+        QTest::newRow("a + ai") << "सदा"
+                                << "ऐक्यम्"
+                                << "सदैक्यम्";
+        QTest::newRow("i + ā") << "इति"
+                               << "आदि"
+                               << "इत्यादि";
+        QTest::newRow("i + i") << "कवि"
+                               << "इन्द्रः"
+                               << "कवीन्द्रः";
+        QTest::newRow("u + a") << "मधु"
+                               << "अरिः"
+                               << "मध्वरिः";
+        QTest::newRow("ṛ + ā") << "पितृ"
+                               << "आज्ञा"
+                               << "पित्राज्ञा";
+        QTest::newRow("consonant + vowel") << "वाक्"
+                                           << "अर्थः"
+                                           << "वाकर्थः";
+        QTest::newRow("vowel + consonant") << "धर्म"
+                                           << "क्षेत्रे"
+                                           << "धर्मक्षेत्रे";
+        QTest::newRow("e stays") << "हरे"
+                                 << "अत्र"
+                                 << "हरेअत्र";
+        QTest::newRow("nothing before") << ""
+                                        << "आत्मा"
+                                        << "आत्मा";
     }
     void compoundMembersJoinAtTheirSeams()
     {
@@ -508,9 +536,9 @@ private slots:
         QFETCH(bool, byStem);
         QFETCH(QStringList, places);
         QTemporaryDir dir;
-        const Imported site
-            = import(dir, { QStringLiteral("dcs_parsed.conllu"), QStringLiteral("dcs_old_layout.conllu"),
-                              QStringLiteral("edition_tei.xml") });
+        const Imported site = import(dir,
+            { QStringLiteral("dcs_parsed.conllu"), QStringLiteral("dcs_old_layout.conllu"),
+                QStringLiteral("edition_tei.xml") });
         LibraryIndex index(site.books + QStringLiteral("/search.sqlite"));
         QStringList found;
         for (const SearchHit& hit : index.search(query, byStem)) {

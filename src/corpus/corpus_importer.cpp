@@ -120,7 +120,8 @@ ImportReport CorpusImporter::run(
         if (progress)
             progress(1.0, QString());
         QStringList warnings;
-        const bool indexed = !options.searchIndex || CorpusSearchIndex::build(booksFolderOf(temporary), cancelled, &warnings);
+        const bool indexed
+            = !options.searchIndex || CorpusSearchIndex::build(booksFolderOf(temporary), cancelled, &warnings);
         for (const QString& warning : std::as_const(warnings))
             report.problems << warning + QStringLiteral(" (left out of the search index)");
         if (!indexed || (cancelled && cancelled())) {

@@ -10,8 +10,7 @@ QString CorpusSearchIndex::fileOf(const QString& booksFolder)
     return booksFolder + QLatin1Char('/') + ApiClient::searchIndexName;
 }
 
-bool CorpusSearchIndex::build(
-    const QString& booksFolder, const std::function<bool()>& cancelled, QStringList* warnings)
+bool CorpusSearchIndex::build(const QString& booksFolder, const std::function<bool()>& cancelled, QStringList* warnings)
 {
     bool stopped = false;
     try {

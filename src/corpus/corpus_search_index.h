@@ -16,5 +16,4 @@ QString fileOf(const QString& booksFolder);
 // Documents that cannot be read are left out and named in `warnings`. Throws std::runtime_error
 // when the index cannot be built.
 bool build(const QString& booksFolder, const std::function<bool()>& cancelled = {}, QStringList* warnings = nullptr);
-
 }

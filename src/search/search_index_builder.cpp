@@ -19,10 +19,10 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <vector>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <stdexcept>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -238,8 +238,8 @@ public:
             path += u'/' + level;
         path += u'/' + name;
         try {
-            if (!SiteFolder::read(_root, path, QDir::toNativeSeparators(path), SearchIndexBuilder::maxDocumentBytes,
-                    _body))
+            if (!SiteFolder::read(
+                    _root, path, QDir::toNativeSeparators(path), SearchIndexBuilder::maxDocumentBytes, _body))
                 return false;
             JsonValue::reservePadding(_body);
             const simdjson::dom::element root = JsonDom::parse(_body, QStringLiteral("The document"));
@@ -357,8 +357,8 @@ private:
             // reader reads it; the document of its folder otherwise.
             Analyses chapterAnalyses;
             const Analyses* analyses = &chapterAnalyses;
-            const QString chapterDocument = _root + u'/' + levels.join(u'/') + u'/' + chapter.toString()
-                + QStringLiteral("/analysis.json");
+            const QString chapterDocument
+                = _root + u'/' + levels.join(u'/') + u'/' + chapter.toString() + QStringLiteral("/analysis.json");
             if (!UrlComposer::isUnsafeFolderName(chapter.toString()) && QFileInfo::exists(chapterDocument)) {
                 _collect(levels + QStringList { chapter.toString() }, chapterAnalyses);
             } else {
@@ -411,7 +411,8 @@ private:
         int64_t integer = 0;
         uint64_t unsignedInteger = 0;
         switch (element.type()) {
-        case simdjson::dom::element_type::STRING: return stringIn(element);
+        case simdjson::dom::element_type::STRING:
+            return stringIn(element);
         case simdjson::dom::element_type::INT64:
             return element.get_int64().get(integer) == simdjson::SUCCESS ? QString::number(integer) : QString();
         case simdjson::dom::element_type::UINT64:
@@ -419,7 +420,8 @@ private:
                 && unsignedInteger <= uint64_t(std::numeric_limits<qint64>::max()))
                 return QString::number(unsignedInteger);
             return QString();
-        default: return QString();
+        default:
+            return QString();
         }
     }
 

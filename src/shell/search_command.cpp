@@ -12,8 +12,8 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QFileInfo>
-#include <QSet>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
 #include <cstdio>
 #include <memory>

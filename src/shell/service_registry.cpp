@@ -182,11 +182,10 @@ UserLibrary* ServiceRegistry::userLibrary()
 {
     if (!_userLibrary) {
         _userLibrary = std::make_unique<UserLibrary>(_settings.userLibraryFolder);
-        QObject::connect(_userLibrary.get(), &UserLibrary::libraryChanged, _userLibrary.get(),
-            [this] {
-                bookProvider()->loadBooks();
-                librarySearch()->librariesChanged();
-            });
+        QObject::connect(_userLibrary.get(), &UserLibrary::libraryChanged, _userLibrary.get(), [this] {
+            bookProvider()->loadBooks();
+            librarySearch()->librariesChanged();
+        });
     }
     return _userLibrary.get();
 }
