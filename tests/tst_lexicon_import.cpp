@@ -108,6 +108,8 @@ private slots:
     void formatRecognisedFromContent();
     void dictdNumbers_data();
     void dictdNumbers();
+    void dictdSpelledHeadword_data();
+    void dictdSpelledHeadword();
 
 private:
     QTemporaryDir _dir;
@@ -123,8 +125,14 @@ void TestLexiconImport::initTestCase()
                               ":dharma:law, duty & right <conduct>\n"
                               "  the second line of dharma\n"
                               ":deva:a god\n"
-                              ":रामः:Rama, the hero\n";
+                              ":रामः:Rama, the hero\n"
+                              ":अग्नि:fire\n";
     writeFile(_dir.filePath("jargon.txt"), jargon);
+    // The same without --allchars: the index keys reduced forms ("अगन" for अग्नि), as Debian's
+    // dictionaries are built.
+    QString reducedFailure = runTool("dictfmt", { "-j", "--utf8", "-s", "Test Lexicon", "--without-time", "reduced" },
+        _dir.path(), jargon);
+    QVERIFY2(reducedFailure.isEmpty(), qPrintable(reducedFailure));
     QString failure = runTool("dictfmt",
         { "-j", "--utf8", "--allchars", "-s", "Test Lexicon", "--without-time", "testlex" }, _dir.path(), jargon);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -153,6 +161,7 @@ void TestLexiconImport::dictdFromDictfmt_data()
     QTest::addColumn<QString>("index");
     QTest::newRow("dictzip") << QStringLiteral("testlex.index");
     QTest::newRow("plain .dict") << QStringLiteral("plain.index");
+    QTest::newRow("reduced index") << QStringLiteral("reduced.index");
 }
 
 void TestLexiconImport::dictdFromDictfmt()
@@ -161,10 +170,10 @@ void TestLexiconImport::dictdFromDictfmt()
     const QString out = _dir.filePath(index + ".sqlite");
     const DictionaryImporter::Report report = import({ _dir.filePath(index) }, out);
     // The 00-database-* entries are the name and description, not words.
-    QCOMPARE(report.imported, 3);
+    QCOMPARE(report.imported, 4);
     QCOMPARE(report.skipped, 0);
     QCOMPARE(report.names, QStringList { "Test Lexicon" });
-    QCOMPARE(report.summary(), QStringLiteral("3 entries imported, 0 skipped"));
+    QCOMPARE(report.summary(), QStringLiteral("4 entries imported, 0 skipped"));
 
     LexiconLookup lookup({ out });
     // Keyed in Devanagari, the original spelling kept; the plain text as the file holds it.
@@ -174,6 +183,11 @@ void TestLexiconImport::dictdFromDictfmt()
             "dharma | Test Lexicon | dharma\nlaw, duty &amp; right &lt;conduct&gt;\n  the second line of dharma" });
     QCOMPARE(describe(lookup.lookup("धर्म").entries), describe(dharma.entries));
     QCOMPARE(lookup.lookup("रामः").entries.size(), 1);
+    // The headword as the text spells it, whatever the index made of it.
+    const LexiconLookup::Answer agni = lookup.lookup("अग्नि");
+    QCOMPARE(agni.step, 1);
+    QCOMPARE(agni.entries.value(0).word, QStringLiteral("अग्नि"));
+    QCOMPARE(lookup.lookup("agni").entries.size(), 1);
     QVERIFY(lookup.lookup("00-database-short").entries.isEmpty());
 }
 
@@ -436,6 +450,27 @@ void TestLexiconImport::dictdNumbers()
     QCOMPARE(DictdReader::decodeNumber(digits, decoded), valid);
     if (valid)
         QCOMPARE(decoded, value);
+}
+
+void TestLexiconImport::dictdSpelledHeadword_data()
+{
+    QTest::addColumn<QString>("indexed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("headword");
+    QTest::newRow("vowel signs dropped") << "अगन" << "अग्नि <n, m>\nFeuer" << "अग्नि";
+    QTest::newRow("punctuation after it") << "अ" << "अ॰, अन॰\n\nverneinend" << "अ";
+    QTest::newRow("case and several words") << "rig veda" << "Rig Veda, the\nthe oldest" << "Rig Veda";
+    QTest::newRow("text without the headword") << "dharma" << "law, duty" << "dharma";
+    QTest::newRow("first line only") << "dharma" << "law\ndharma" << "dharma";
+    QTest::newRow("kept as indexed") << "dharma" << "dharma\nlaw" << "dharma";
+}
+
+void TestLexiconImport::dictdSpelledHeadword()
+{
+    QFETCH(QString, indexed);
+    QFETCH(QString, text);
+    QFETCH(QString, headword);
+    QCOMPARE(DictdReader::spelledHeadword(indexed, text), headword);
 }
 
 QTEST_GUILESS_MAIN(TestLexiconImport)
