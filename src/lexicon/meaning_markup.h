@@ -25,5 +25,5 @@ public:
     // The link target kept for an href, or "" when it is to be shown as text only.
     static QString safeLink(const QString& href);
 
-    static constexpr int defaultPieceLength = 6000;
+    static constexpr int defaultPieceLength = 2000;
 };

@@ -159,12 +159,8 @@ QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
             for (const DictionaryEntry& entry : entries)
                 made.append(entryMap(entry));
             QStringList near;
-            if (lexicon) {
-                try {
-                    near = lexicon->lookup(word).suggestions;
-                } catch (...) {
-                }
-            }
+            if (lexicon)
+                near = lexicon->suggestionsFor(word);
             return std::make_pair(made, near);
         });
         std::tie(maps, suggestions) = co_await formatting;
