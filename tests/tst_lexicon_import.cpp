@@ -7,6 +7,7 @@
 #include "lexicon/dictd_reader.h"
 #include "lexicon/dictionary_importer.h"
 #include "lexicon/lexicon_lookup.h"
+#include "shell/lookup_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +147,8 @@ void TestLexiconImport::initTestCase()
     // StarDict, from a tab-separated source with markup, alternates and a Devanagari headword.
     const QByteArray tab = "dharma|dharmaH\t<b>law</b>, duty<br>virtue &amp; merit\n"
                            "अङ्क\thook; the number <i>nine</i>\n"
-                           "rAma\tthe hero\\nof the epic\n";
+                           "rAma\tthe hero\\nof the epic\n"
+                           "deva\ta god; a deity | heavenly\n";
     writeFile(_dir.filePath("source.txt"), tab);
     failure = runTool("pyglossary",
         { "source.txt", "sd/lex.ifo", "--read-format=Tabfile", "--write-format=Stardict", "--no-progress-bar" },
@@ -196,7 +198,7 @@ void TestLexiconImport::starDictFromPyglossary()
     const QString out = _dir.filePath("stardict.sqlite");
     // Any one of the dictionary's files stands for all of them.
     const DictionaryImporter::Report report = import({ _dir.filePath("sd/lex.dict.dz") }, out);
-    QCOMPARE(report.imported, 3);
+    QCOMPARE(report.imported, 4);
     QCOMPARE(report.skipped, 0);
     QCOMPARE(report.forms, 1); // dharmaH, from the .syn file
 
@@ -212,6 +214,10 @@ void TestLexiconImport::starDictFromPyglossary()
     QCOMPARE(anka.step, 3);
     QCOMPARE(describe(anka.entries), QStringList { "अङ्क | source.txt | hook; the number <i>nine</i>" });
     QCOMPARE(lookup.lookup("rAma").entries.value(0).meaning, QStringLiteral("the hero\nof the epic"));
+    // One plain line is shown as the file holds it: not split at ";" and "|" into the reader's own
+    // layout, which its own dictionaries keep.
+    const QList<DictionaryEntry> deva = lookup.lookup("deva").entries;
+    QCOMPARE(LookupCommand::format(deva), QStringLiteral("source.txt\na god; a deity | heavenly\n"));
 }
 
 // A hand-made StarDict: 64-bit offsets, a gzip index, no sametypesequence (each entry's own type
@@ -259,15 +265,15 @@ void TestLexiconImport::damagedStarDictSkipsBadEntries()
     writeFile(folder + "/lex.idx", index);
     const QString out = folder + "/out.sqlite";
     const DictionaryImporter::Report report = import({ folder + "/lex.ifo" }, out);
-    QCOMPARE(report.imported, 3);
+    QCOMPARE(report.imported, 4);
     QCOMPARE(report.skipped, 2);
     QCOMPARE(report.firstProblems.size(), 2);
     QVERIFY2(report.firstProblems[0].endsWith(
-                 "entry 4 (beyond): its text at offset 1048576, 10 bytes: it lies beyond the end of the text"),
+                 "entry 5 (beyond): its text at offset 1048576, 10 bytes: it lies beyond the end of the text"),
         qPrintable(report.firstProblems[0]));
-    QVERIFY2(report.firstProblems[1].endsWith("entry 5: its headword is not valid UTF-8"),
+    QVERIFY2(report.firstProblems[1].endsWith("entry 6: its headword is not valid UTF-8"),
         qPrintable(report.firstProblems[1]));
-    QVERIFY(report.summary().startsWith("3 entries imported, 2 skipped:\n  "));
+    QVERIFY(report.summary().startsWith("4 entries imported, 2 skipped:\n  "));
 
     // A damaged chunk of the compressed text: the entries in it are skipped, the file is not refused.
     QByteArray packed = readFile(folder + "/lex.dict.dz");
@@ -343,6 +349,9 @@ void TestLexiconImport::projectJsonAndTsv()
     const LexiconLookup::Answer form = lookup.lookup("धर्मक्षेत्रे");
     QCOMPARE(form.step, 2);
     QCOMPARE(form.entries.size(), 2);
+    QVERIFY(!form.entries.first().asWritten);
+    QCOMPARE(LookupCommand::format({ DictionaryEntry { "w", "D", "a; b", form.entries.first().asWritten } }),
+        QStringLiteral("D\n🔹 a\n•  b\n"));
 
     // Bad elements and rows are skipped and counted, with their lines.
     const QString json = _dir.filePath("bad.json");

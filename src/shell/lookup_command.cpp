@@ -53,7 +53,8 @@ QString LookupCommand::format(const QList<DictionaryEntry>& entries)
     QStringList blocks;
     for (const DictionaryEntry& entry : entries)
         blocks << entry.dict + u'\n'
-                + (MeaningMarkup::isMarked(entry.meaning) ? MeaningMarkup::render(entry.meaning).plain
+                + (entry.asWritten || MeaningMarkup::isMarked(entry.meaning)
+                        ? MeaningMarkup::render(entry.meaning, entry.asWritten).plain
                                                           : MeaningFormatter::parseMeaning(entry.meaning))
                 + u'\n';
     return blocks.join(u'\n');
