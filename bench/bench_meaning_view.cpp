@@ -10,6 +10,7 @@
 //
 // - the same for the first view the process makes, and the longest gap of the timer when idle.
 //
+// The 5 MB meaning is shown three times; the median round (by its longest stall) is reported.
 // Last line: meaning_5mb_shown_ms= meaning_5mb_longest_stall_ms= first_view_longest_stall_ms= (floors beside them)
 
 #include "analysis_view.h"
@@ -28,7 +29,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 using namespace bench;
@@ -175,7 +178,16 @@ int main(int argc, char** argv)
     // The first view of the process pays for what is made once (types, fonts); the floor is the second.
     const Run first = measure(server, QStringLiteral("a meaning of one line"));
     const Run floor = measure(server, QStringLiteral("a meaning of one line"));
-    const Run big = measure(server, huge);
+    // Three rounds (the machine is shared, so one stall may be another program's): each printed,
+    // the median round's figures reported.
+    std::vector<Run> rounds;
+    for (int round = 0; round < 3; ++round) {
+        rounds.push_back(measure(server, huge));
+        std::printf("5 MB round %d: shown %.1f ms, longest stall %.1f ms\n", round + 1, rounds.back().shownMs,
+            rounds.back().stallMs);
+    }
+    std::sort(rounds.begin(), rounds.end(), [](const Run& a, const Run& b) { return a.stallMs < b.stallMs; });
+    const Run big = rounds[1];
     const double idle = idleStall(2000);
     std::printf("idle: the same timer with nothing to do, longest gap over 2 s %.1f ms (the machine's own floor)\n", idle);
     std::printf("first view of the process (one-line meaning): longest stall while shown %.1f ms\n",
