@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -55,7 +56,17 @@ struct Run {
     double stallMs = 0;
     // The longest stall in each phase: view made and shown, lookup to its frame, Show all, to the end.
     double phaseStallMs[4] = { 0, 0, 0, 0 };
+    // How long the interface thread itself ran during the longest stall (the rest of the stall it
+    // waited for a core: the machine is shared).
+    double stallCpuMs = 0;
 };
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 Run measure(LoopbackServer& server, const QString& meaning)
 {
@@ -69,10 +80,16 @@ Run measure(LoopbackServer& server, const QString& meaning)
     int phase = 0;
     QTimer ticker;
     ticker.setInterval(1);
+    double cpuAtTick = threadCpuMs();
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const double gap = sinceTick.nsecsElapsed() / 1e6;
-        stall = std::max(stall, gap);
+        const double cpu = threadCpuMs();
+        if (gap > stall) {
+            stall = gap;
+            run.stallCpuMs = cpu - cpuAtTick;
+        }
         run.phaseStallMs[phase] = std::max(run.phaseStallMs[phase], gap);
+        cpuAtTick = cpu;
         sinceTick.restart();
     });
 
@@ -183,15 +200,15 @@ int main(int argc, char** argv)
     std::vector<Run> rounds;
     for (int round = 0; round < 3; ++round) {
         rounds.push_back(measure(server, huge));
-        std::printf("5 MB round %d: shown %.1f ms, longest stall %.1f ms\n", round + 1, rounds.back().shownMs,
-            rounds.back().stallMs);
+        std::printf("5 MB round %d: shown %.1f ms, longest stall %.1f ms (the interface thread ran %.1f ms of it)\n",
+            round + 1, rounds.back().shownMs, rounds.back().stallMs, rounds.back().stallCpuMs);
     }
     std::sort(rounds.begin(), rounds.end(), [](const Run& a, const Run& b) { return a.stallMs < b.stallMs; });
     const Run big = rounds[1];
     const double idle = idleStall(2000);
     std::printf("idle: the same timer with nothing to do, longest gap over 2 s %.1f ms (the machine's own floor)\n", idle);
-    std::printf("first view of the process (one-line meaning): longest stall while shown %.1f ms\n",
-        first.phaseStallMs[1]);
+    std::printf("first view of the process (one-line meaning): longest stall while shown %.1f ms (ran %.1f ms of it)\n",
+        first.phaseStallMs[1], first.stallCpuMs);
     std::printf("one-line meaning: shown %.1f ms, longest stall %.1f ms\n", floor.shownMs, floor.stallMs);
     std::printf(
         "5 MB meaning: shown %.1f ms; Show all to its frame %.1f ms; to the end %.1f ms; longest stall %.1f ms\n",
