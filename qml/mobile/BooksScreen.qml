@@ -89,6 +89,20 @@ Page {
         displayMenu: true
         onLeadingClicked: {}
         onTrailingClicked: screen.openSearch()
+        trailing: Component {
+            ToolButton {
+                FocusRing {}
+                objectName: "studyAction"
+                width: 48
+                height: 48
+                Accessible.name: "Study"
+                contentItem: IconGlyph {
+                    kind: "study"
+                    color: Theme.textPhone
+                }
+                onClicked: Router.push("/study")
+            }
+        }
     }
 
     // The whole screen follows the UI state: its captions are read anew at each announcement.

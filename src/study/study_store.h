@@ -51,6 +51,7 @@ public:
 
     qint64 addBookmark(const StudyAnchor& anchor, const QString& label);
     void removeBookmark(qint64 id);
+    void setBookmarkLabel(qint64 id, const QString& label);
     QList<Bookmark> bookmarks(const QString& book = QString()) const;
     bool isBookmarked(const StudyAnchor& verse) const;
 
@@ -63,6 +64,11 @@ public:
     QList<Note> notesOfVerse(const StudyAnchor& verse) const;
     // The verse numbers of a chapter that have a note or a bookmark (the marks of the verse list).
     QStringList markedVerses(const StudyAnchor& chapter) const;
+
+    // The lemmas whose notes are shown wherever the lemma appears.
+    QStringList everywhereLemmas() const;
+    // Every book that has a bookmark, a note or a verse in the history, sorted.
+    QStringList books() const;
 
     // Records a verse opened: it becomes the newest entry (an older entry of the same verse goes);
     // at most historyLimit entries are kept.
