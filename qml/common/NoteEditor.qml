@@ -71,13 +71,7 @@ Dialog {
                 objectName: "noteTarget"
                 Layout.fillWidth: true
                 enabled: !editor.noteId // a note stays where it was written
-                model: {
-                    StudyProvider.marksRevision; // the verse's words
-                    const names = ["The whole verse"];
-                    for (let i = 0; i < StudyProvider.wordCount; ++i)
-                        names.push(editor._wordName(i));
-                    return names;
-                }
+                model: ["The whole verse"].concat(StudyProvider.words.map((word, i) => editor._wordName(i)))
             }
         }
         CheckBox {
@@ -119,6 +113,7 @@ Dialog {
             delegate: RowLayout {
                 id: noteRow
                 required property var modelData
+                objectName: "verseNote_" + modelData.itemId
                 width: ListView.view.width
                 Label {
                     Layout.fillWidth: true

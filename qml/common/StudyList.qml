@@ -42,7 +42,7 @@ ListView {
         required property string slokano
         required property int wordPosition
         required property string wordText
-        required property string text
+        required property string noteText
         required property string label
         required property bool detached
         required property string when
@@ -73,7 +73,7 @@ ListView {
                     objectName: "itemText"
                     Layout.fillWidth: true
                     visible: row.isNote
-                    text: row.text
+                    text: row.noteText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight

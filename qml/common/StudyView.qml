@@ -105,7 +105,8 @@ Pane {
                     interval: 200
                     onTriggered: {
                         StudyProvider.searchText = searchField.text.trim();
-                        tabs.currentIndex = 1;
+                        if (StudyProvider.searchText !== "")
+                            tabs.currentIndex = 1; // the notes are what is searched
                     }
                 }
             }

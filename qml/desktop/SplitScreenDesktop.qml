@@ -64,6 +64,7 @@ Page {
         host: workspace
         onMade: panel => panel.chosen.connect(workspace.openSearchResult)
     }
+    readonly property var studyPanel: study.object
     function openStudy() {
         const panel = study.get();
         if (panel)

@@ -89,20 +89,8 @@ Page {
         displayMenu: true
         onLeadingClicked: {}
         onTrailingClicked: screen.openSearch()
-        trailing: Component {
-            ToolButton {
-                FocusRing {}
-                objectName: "studyAction"
-                width: 48
-                height: 48
-                Accessible.name: "Study"
-                contentItem: IconGlyph {
-                    kind: "study"
-                    color: Theme.textPhone
-                }
-                onClicked: Router.push("/study")
-            }
-        }
+        // (Made from its file: a component written here would be bound to this screen's context.)
+        trailing: Qt.createComponent(Qt.resolvedUrl("StudyAction.qml"))
     }
 
     // The whole screen follows the UI state: its captions are read anew at each announcement.

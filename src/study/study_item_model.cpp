@@ -61,7 +61,7 @@ QHash<int, QByteArray> StudyItemModel::roleNames() const
 {
     return { { ItemIdRole, "itemId" }, { BookRole, "book" }, { PartRole, "part" }, { SectionRole, "section" },
         { ChapterRole, "chapter" }, { SlokanoRole, "slokano" }, { WordPositionRole, "wordPosition" },
-        { WordTextRole, "wordText" }, { TextRole, "text" }, { LabelRole, "label" }, { LemmaRole, "lemma" },
+        { WordTextRole, "wordText" }, { TextRole, "noteText" }, { LabelRole, "label" }, { LemmaRole, "lemma" },
         { EveryOccurrenceRole, "everyOccurrence" }, { DetachedRole, "detached" }, { WhenRole, "when" },
         { ReferenceRole, "reference" } };
 }

@@ -9,8 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoroFuture>
+#include "content/off_thread.h"
 
 // The store, opened on the study's thread at its first use and used only there.
 struct StudyProvider::Backend {
@@ -178,6 +177,7 @@ void StudyProvider::_onAnalysisChanged()
     _words = words;
     _lemmas = lemmas;
     ++_marksRevision;
+    emit wordsChanged();
     emit marksChanged();
 }
 
@@ -194,24 +194,22 @@ QCoro::Task<> StudyProvider::_loadChapterMarks()
     const StudyAnchor chapter = _chapterShown;
     if (chapter.book.isEmpty())
         co_return;
-    struct Result {
-        QStringList verses;
-        QString error;
-    };
-    const Result result = co_await QtConcurrent::run(&_pool, [backend = _backend, chapter] {
-        Result r;
-        try {
-            r.verses = backend->store().markedVerses(chapter);
-        } catch (const std::exception& e) {
-            r.error = failureText(e);
-        }
-        return r;
-    });
+    // Named locals, not temporaries of the await (see OffThread::start).
+    auto work = [backend = _backend, chapter] { return backend->store().markedVerses(chapter); };
+    auto future = OffThread::start(&_pool, std::move(work));
+    auto outcome = co_await future;
+    QStringList verses;
+    QString error;
+    try {
+        verses = outcome.take();
+    } catch (const std::exception& e) {
+        error = failureText(e);
+    }
     if (generation != _chapterGeneration)
         co_return;
-    if (!result.error.isEmpty())
-        _setMessage(result.error, true);
-    _markedVerses = QSet<QString>(result.verses.cbegin(), result.verses.cend());
+    if (!error.isEmpty())
+        _setMessage(error, true);
+    _markedVerses = QSet<QString>(verses.cbegin(), verses.cend());
     ++_marksRevision;
     emit marksChanged();
 }
@@ -222,27 +220,31 @@ QCoro::Task<> StudyProvider::_loadVerseMarks()
     const StudyAnchor verse = _verseShown;
     if (verse.book.isEmpty())
         co_return;
-    struct Result {
+    struct Found {
         QList<Note> notes;
         QList<Bookmark> bookmarks;
-        QString error;
     };
-    const Result result = co_await QtConcurrent::run(&_pool, [backend = _backend, verse] {
-        Result r;
-        try {
-            r.notes = backend->store().notesOfVerse(verse);
-            for (const Bookmark& b : backend->store().bookmarks(verse.book))
-                if (b.anchor.sameVerse(verse))
-                    r.bookmarks.append(b);
-        } catch (const std::exception& e) {
-            r.error = failureText(e);
-        }
-        return r;
-    });
+    auto work = [backend = _backend, verse] {
+        Found found;
+        found.notes = backend->store().notesOfVerse(verse);
+        for (const Bookmark& b : backend->store().bookmarks(verse.book))
+            if (b.anchor.sameVerse(verse))
+                found.bookmarks.append(b);
+        return found;
+    };
+    auto future = OffThread::start(&_pool, std::move(work));
+    auto outcome = co_await future;
+    Found result;
+    QString error;
+    try {
+        result = outcome.take();
+    } catch (const std::exception& e) {
+        error = failureText(e);
+    }
     if (generation != _verseGeneration)
         co_return;
-    if (!result.error.isEmpty())
-        _setMessage(result.error, true);
+    if (!error.isEmpty())
+        _setMessage(error, true);
     _markedWords.clear();
     _verseNotes.clear();
     for (const Note& n : result.notes) {
@@ -267,13 +269,15 @@ QCoro::Task<> StudyProvider::_loadVerseMarks()
 QCoro::Task<> StudyProvider::_loadEverywhere()
 {
     const auto backend = _backend;
-    const QStringList lemmas = co_await QtConcurrent::run(&_pool, [backend] {
-        try {
-            return backend->store().everywhereLemmas();
-        } catch (const std::exception&) {
-            return QStringList(); // the chapter's marks say why the database cannot be read
-        }
-    });
+    auto work = [backend] { return backend->store().everywhereLemmas(); };
+    auto future = OffThread::start(&_pool, std::move(work));
+    auto outcome = co_await future;
+    QStringList lemmas;
+    try {
+        lemmas = outcome.take();
+    } catch (const std::exception&) {
+        // the chapter's marks say why the database cannot be read
+    }
     if (backend != _backend)
         co_return;
     _everywhereLemmas = QSet<QString>(lemmas.cbegin(), lemmas.cend());
@@ -288,49 +292,53 @@ QCoro::Task<> StudyProvider::_loadLists()
     ++_listsLoading;
     if (_listsLoading == 1)
         emit listsChanged();
-    struct Result {
+    struct Lists {
         QList<StudyItem> bookmarks;
         QList<StudyItem> notes;
         QList<StudyItem> history;
         QStringList books;
-        QString error;
     };
     const QString book = _bookFilter;
     const QString search = _searchText;
-    const Result result = co_await QtConcurrent::run(&_pool, [backend = _backend, book, search] {
-        Result r;
-        try {
-            StudyStore& store = backend->store();
-            for (const Bookmark& b : store.bookmarks(book)) {
-                StudyItem item;
-                item.id = b.id;
-                item.anchor = b.anchor;
-                item.label = b.label;
-                item.when = b.created;
-                item.reference = referenceOf(b.anchor);
-                r.bookmarks.append(std::move(item));
-            }
-            const QList<Note> notes = store.notes(book, search);
-            r.notes.reserve(notes.size());
-            for (const Note& n : notes)
-                r.notes.append(itemOf(n));
-            for (const HistoryEntry& h : store.history(book)) {
-                StudyItem item;
-                item.anchor = h.anchor;
-                item.when = h.opened;
-                item.reference = referenceOf(h.anchor);
-                r.history.append(std::move(item));
-            }
-            r.books = store.books();
-        } catch (const std::exception& e) {
-            r.error = failureText(e);
+    auto work = [backend = _backend, book, search] {
+        Lists r;
+        StudyStore& store = backend->store();
+        for (const Bookmark& b : store.bookmarks(book)) {
+            StudyItem item;
+            item.id = b.id;
+            item.anchor = b.anchor;
+            item.label = b.label;
+            item.when = b.created;
+            item.reference = referenceOf(b.anchor);
+            r.bookmarks.append(std::move(item));
         }
+        const QList<Note> notes = store.notes(book, search);
+        r.notes.reserve(notes.size());
+        for (const Note& n : notes)
+            r.notes.append(itemOf(n));
+        for (const HistoryEntry& h : store.history(book)) {
+            StudyItem item;
+            item.anchor = h.anchor;
+            item.when = h.opened;
+            item.reference = referenceOf(h.anchor);
+            r.history.append(std::move(item));
+        }
+        r.books = store.books();
         return r;
-    });
+    };
+    auto future = OffThread::start(&_pool, std::move(work));
+    auto outcome = co_await future;
+    Lists result;
+    QString error;
+    try {
+        result = outcome.take();
+    } catch (const std::exception& e) {
+        error = failureText(e);
+    }
     --_listsLoading;
     if (generation == _listsGeneration) {
-        if (!result.error.isEmpty())
-            _setMessage(result.error, true);
+        if (!error.isEmpty())
+            _setMessage(error, true);
         _bookmarks.setItems(result.bookmarks);
         _notes.setItems(result.notes);
         _history.setItems(result.history);
@@ -359,16 +367,21 @@ void StudyProvider::setSearchText(const QString& text)
 
 void StudyProvider::refreshLists() { _loadLists(); }
 
-QCoro::Task<> StudyProvider::_change(std::function<QString(StudyStore&)> work, std::function<QString()> success)
+void StudyProvider::_change(std::function<Outcome(StudyStore&)> work)
 {
-    const QString failure = co_await QtConcurrent::run(&_pool, [backend = _backend, work = std::move(work)] {
-        try {
-            return work(backend->store());
-        } catch (const std::exception& e) {
-            return failureText(e);
-        }
-    });
-    _setMessage(failure.isEmpty() && success ? success() : failure, !failure.isEmpty());
+    auto job = [backend = _backend, work = std::move(work)] { return work(backend->store()); };
+    _changed(OffThread::start(&_pool, std::move(job)));
+}
+
+QCoro::Task<> StudyProvider::_changed(QFuture<OffThread::Outcome<Outcome>> future)
+{
+    auto outcome = co_await future;
+    try {
+        const Outcome done = outcome.take();
+        _setMessage(done.failure.isEmpty() ? done.success : done.failure, !done.failure.isEmpty());
+    } catch (const std::exception& e) {
+        _setMessage(failureText(e), true);
+    }
     _loadEverywhere();
     _loadChapterMarks();
     _loadVerseMarks();
@@ -392,7 +405,7 @@ void StudyProvider::toggleBookmark(const QString& label)
         }
         if (!removed)
             store.addBookmark(verse, label);
-        return QString();
+        return Outcome {};
     });
 }
 
@@ -400,7 +413,7 @@ void StudyProvider::setBookmarkLabel(qint64 id, const QString& label)
 {
     _change([id, label](StudyStore& store) {
         store.setBookmarkLabel(id, label);
-        return QString();
+        return Outcome {};
     });
 }
 
@@ -408,7 +421,7 @@ void StudyProvider::removeBookmark(qint64 id)
 {
     _change([id](StudyStore& store) {
         store.removeBookmark(id);
-        return QString();
+        return Outcome {};
     });
 }
 
@@ -420,7 +433,7 @@ void StudyProvider::saveNote(qint64 id, int wordPosition, const QString& wordTex
     if (id > 0) {
         _change([id, text, everyOccurrence](StudyStore& store) {
             store.updateNote(id, text, everyOccurrence);
-            return QString();
+            return Outcome {};
         });
         return;
     }
@@ -436,7 +449,7 @@ void StudyProvider::saveNote(qint64 id, int wordPosition, const QString& wordTex
     note.verseLines = verseLines;
     _change([note](StudyStore& store) {
         store.addNote(note);
-        return QString();
+        return Outcome {};
     });
 }
 
@@ -444,7 +457,7 @@ void StudyProvider::removeNote(qint64 id)
 {
     _change([id](StudyStore& store) {
         store.removeNote(id);
-        return QString();
+        return Outcome {};
     });
 }
 
@@ -461,10 +474,9 @@ void StudyProvider::exportTo(const QUrl& file, const QString& format)
         const QByteArray bytes = markdown ? store.exportMarkdown().toUtf8() : store.exportJson();
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            return QStringLiteral("The notes could not be saved to %1: %2").arg(path, out.errorString());
-        return QString();
-    },
-        [path] { return QStringLiteral("Notes saved to %1").arg(path); });
+            return Outcome { QStringLiteral("The notes could not be saved to %1: %2").arg(path, out.errorString()), {} };
+        return Outcome { {}, QStringLiteral("Notes saved to %1").arg(path) };
+    });
 }
 
 void StudyProvider::importFrom(const QUrl& file)
@@ -475,20 +487,17 @@ void StudyProvider::importFrom(const QUrl& file)
         emit done();
         return;
     }
-    auto added = std::make_shared<int>(0);
-    _change([path, added](StudyStore& store) {
+    _change([path](StudyStore& store) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            return QStringLiteral("The notes file %1 could not be read: %2").arg(path, in.errorString());
+            return Outcome { QStringLiteral("The notes file %1 could not be read: %2").arg(path, in.errorString()), {} };
+        int added = 0;
         try {
-            *added = store.importJson(in.readAll());
+            added = store.importJson(in.readAll());
         } catch (const std::exception& e) {
-            return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), failureText(e));
+            return Outcome { QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), failureText(e)), {} };
         }
-        return QString();
-    },
-        [added] {
-            return *added == 1 ? QStringLiteral("1 note or bookmark added")
-                               : QStringLiteral("%1 notes and bookmarks added").arg(*added);
-        });
+        return Outcome { {}, added == 1 ? QStringLiteral("1 note or bookmark added")
+                                       : QStringLiteral("%1 notes and bookmarks added").arg(added) };
+    });
 }

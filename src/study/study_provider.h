@@ -3,6 +3,8 @@
 #include "study_anchor.h"
 #include "study_item_model.h"
 
+#include "content/off_thread.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -43,8 +45,9 @@ class StudyProvider : public QObject {
     Q_PROPERTY(QString verseBookmarkLabel READ verseBookmarkLabel NOTIFY marksChanged)
     // The notes of the open verse: {itemId, wordPosition, wordText, text, lemma, everyOccurrence, detached}.
     Q_PROPERTY(QVariantList verseNotes READ verseNotes NOTIFY marksChanged)
-    // The words of the open verse's analysis.
-    Q_PROPERTY(int wordCount READ wordCount NOTIFY marksChanged)
+    // The words of the open verse's analysis, as written.
+    Q_PROPERTY(QStringList words READ words NOTIFY wordsChanged)
+    Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
     // The outcome of the last change, export or import in plain words ("" after a success with
     // nothing to say); failed tells which.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
@@ -90,6 +93,7 @@ public:
     Q_INVOKABLE QString wordAt(int position) const { return _words.value(position); }
     Q_INVOKABLE QString lemmaAt(int position) const { return _lemmas.value(position); }
     int wordCount() const { return int(_words.size()); }
+    QStringList words() const { return _words; }
 
     // Bookmarks the open verse, or removes its bookmarks when it has one.
     Q_INVOKABLE void toggleBookmark(const QString& label = QString());
@@ -111,6 +115,7 @@ signals:
     void filterChanged();
     void listsChanged();
     void marksChanged();
+    void wordsChanged();
     void messageChanged();
     // A change, export or import has ended (after message is set).
     void done();
@@ -128,8 +133,15 @@ private:
     QCoro::Task<> _loadEverywhere();
     QCoro::Task<> _loadLists();
     // Runs a change on the study's thread, then reads the marks (and the lists once shown) again.
-    // `work` returns the failure's text or ""; `success` gives the message after a success.
-    QCoro::Task<> _change(std::function<QString(StudyStore&)> work, std::function<QString()> success = {});
+    // What a change says: why it failed, or what it did ("" for nothing to say).
+    struct Outcome {
+        QString failure;
+        QString success;
+    };
+    // Runs `work` on the study's thread; then the message is set, the marks (and the lists once
+    // shown) are read again, and done() is announced.
+    void _change(std::function<Outcome(StudyStore&)> work);
+    QCoro::Task<> _changed(QFuture<OffThread::Outcome<Outcome>> future);
 
     QString _file;
     std::shared_ptr<Backend> _backend;

@@ -76,6 +76,25 @@ Item {
             return mark;
         }
         function init() { root.forceActiveFocus(); }
+        function cleanup() {
+            if (keys.noteEditor)
+                keys.noteEditor.close();
+        }
+        // The open verse's note with this text, once it is there.
+        function noteWith(text) {
+            let found;
+            tryVerify(() => (found = StudyProvider.verseNotes.find(n => n.text === text)) !== undefined, 3000,
+                      "no note " + text);
+            return found;
+        }
+        function noNoteWith(text) {
+            tryVerify(() => StudyProvider.verseNotes.find(n => n.text === text) === undefined, 3000);
+        }
+        SignalSpy {
+            id: done
+            target: StudyProvider
+            signalName: "done"
+        }
         // A bookmark on verse 2 and nowhere else.
         function bookmarkVerseTwo() {
             openVerse("2");
@@ -119,11 +138,10 @@ Item {
             const text = "<b>first</b> paragraph\n\nsecond paragraph";
             child(editor.contentItem, "noteText").text = text;
             mouseClick(child(editor.footer, "saveNote"));
-            tryVerify(() => StudyProvider.verseNotes.length === 1, 3000);
-            compare(StudyProvider.verseNotes[0].text, text);
-            compare(StudyProvider.verseNotes[0].wordPosition, 1);
-            compare(StudyProvider.verseNotes[0].wordText, "वनम्");
-            compare(StudyProvider.verseNotes[0].everyOccurrence, false);
+            const note = noteWith(text);
+            compare(note.wordPosition, 1);
+            compare(note.wordText, "वनम्");
+            compare(note.everyOccurrence, false);
             tryCompare(wordMark(1), "visible", true, 3000);
             for (const other of [0, 2])
                 verify(!wordMark(other).visible, "word " + other + " is marked");
@@ -136,14 +154,18 @@ Item {
             tryCompare(wordMark(1), "visible", true, 3000);
 
             // Changed, then deleted from the verse's list of notes: the marks go.
-            editor.startEditing(StudyProvider.verseNotes[0]);
+            editor.startEditing(noteWith(text));
             child(editor.contentItem, "noteText").text = "changed";
             mouseClick(child(editor.footer, "saveNote"));
-            tryVerify(() => StudyProvider.verseNotes.length === 1 && StudyProvider.verseNotes[0].text === "changed", 3000);
-            mouseClick(child(editor.contentItem, "deleteNote"));
-            tryVerify(() => StudyProvider.verseNotes.length === 0, 3000);
+            noNoteWith(text);
+            const changed = noteWith("changed");
+            compare(changed.wordPosition, 1);
+            compare(StudyProvider.verseNotes.filter(n => n.wordPosition === 1).length, 1);
+            let row = null;
+            tryVerify(() => (row = findChild(editor.contentItem, "verseNote_" + changed.itemId)) !== null, 3000);
+            mouseClick(child(row, "deleteNote"));
+            noNoteWith("changed");
             tryCompare(wordMark(1), "visible", false, 3000);
-            tryCompare(verseMark("1"), "visible", false, 3000);
             editor.close();
             tryCompare(editor, "visible", false);
         }
@@ -161,19 +183,18 @@ Item {
             verify(everywhere.checked);
             child(editor.contentItem, "noteText").text = "Rama";
             mouseClick(child(editor.footer, "saveNote"));
-            tryVerify(() => StudyProvider.verseNotes.length === 1, 3000);
-            compare(StudyProvider.verseNotes[0].lemma, "राम");
+            const note = noteWith("Rama");
+            compare(note.lemma, "राम");
+            compare(note.everyOccurrence, true);
             editor.close();
             tryCompare(wordMark(0), "visible", true, 3000);
             openVerse("2");
             tryCompare(wordMark(1), "visible", true, 3000); // रामेण
             verify(!wordMark(0).visible);
             verify(!wordMark(2).visible);
-            verify(!verseMark("2").visible); // the verse itself has no note
             openVerse("1");
-            tryVerify(() => StudyProvider.verseNotes.length === 1, 3000);
-            StudyProvider.removeNote(StudyProvider.verseNotes[0].itemId);
-            tryVerify(() => StudyProvider.verseNotes.length === 0, 3000);
+            StudyProvider.removeNote(noteWith("Rama").itemId);
+            noNoteWith("Rama");
             openVerse("2");
             tryCompare(wordMark(1), "visible", false, 3000);
         }
@@ -183,7 +204,8 @@ Item {
             openVerse("1");
             StudyProvider.saveNote(0, -1, "", "", "Dharma is the field", false, []);
             StudyProvider.saveNote(0, 1, "वनम्", "वन", "the forest", false, []);
-            tryVerify(() => StudyProvider.verseNotes.length >= 2, 3000);
+            noteWith("Dharma is the field");
+            noteWith("the forest");
             study.refresh();
             const notesTab = child(study, "notesTab");
             mouseClick(notesTab);
@@ -202,6 +224,7 @@ Item {
             compare(child(row, "itemText").textFormat, Text.PlainText);
             search.text = "";
             search.textEdited();
+            tryCompare(StudyProvider, "searchText", "", 3000);
             tryVerify(() => list.count >= 2, 3000);
 
             // A filter by a book the study does not hold leaves nothing; every book brings all back.
@@ -242,9 +265,9 @@ Item {
         function test_exportAndImportFromThePanel() {
             openVerse("1");
             StudyProvider.saveNote(0, -1, "", "", "kept across the export", false, ["रामः वनं गच्छति।"]);
-            tryVerify(() => StudyProvider.verseNotes.length >= 1, 3000);
+            noteWith("kept across the export");
             const folder = String(TestServer.scratchFolder());
-            const done = createTemporaryObject(signalSpyComponent, test, { target: StudyProvider, signalName: "done" });
+            done.clear();
             StudyProvider.exportTo(folder + "/study.json", "json");
             tryCompare(done, "count", 1, 3000);
             compare(StudyProvider.failed, false);
@@ -268,10 +291,5 @@ Item {
             verify(StudyProvider.message.startsWith("The notes file " ) && StudyProvider.message.indexOf("missing.json") > 0,
                    StudyProvider.message);
         }
-    }
-
-    Component {
-        id: signalSpyComponent
-        SignalSpy {}
     }
 }

@@ -25,11 +25,6 @@ TestCase {
         verify(found !== null, "no item " + name);
         return found;
     }
-    function overlayItem(name) {
-        let found = null;
-        tryVerify(() => (found = findChild(win.Overlay.overlay, name)) !== null, 3000, "no item " + name);
-        return found;
-    }
 
     function initTestCase() {
         TestServer.useSite("studysite");
@@ -56,7 +51,8 @@ TestCase {
 
     function test_1_desktopPanelOpensTheVerse() {
         mouseClick(item("studyButton"));
-        const panel = overlayItem("studyDialog");
+        const panel = item("workspaceLoader").item.studyPanel;
+        verify(panel !== null);
         tryCompare(panel, "opened", true);
         const list = findChild(panel.contentItem, "bookmarkList");
         tryVerify(() => list.count === 1, 3000);
@@ -71,7 +67,8 @@ TestCase {
         tryCompare(AnalysisProvider, "isLoading", false, 5000);
         compare(AnalysisProvider.analysisFor, ["Study", "null", "null", "1", "3"]);
         tryVerify(() => findChild(win.contentItem, "verseMark_3") !== null, 3000);
-        tryCompare(item("verseMark_3"), "visible", true, 3000);
+        tryCompare(item("verseMark_3"), "marked", true, 3000); // (the verse panel has folded away)
+        verify(!item("verseMark_2").marked);
         // The header's button shows the verse bookmarked.
         tryCompare(item("bookmarkButton").contentItem, "kind", "bookmarked", 3000);
     }
@@ -80,13 +77,12 @@ TestCase {
     // within the window, with what was typed.
     function test_2_resizeWithThePanelAndTheEditorOpen() {
         mouseClick(item("studyButton"));
-        tryCompare(overlayItem("studyDialog"), "opened", true);
+        tryCompare(item("workspaceLoader").item.studyPanel, "opened", true);
+        verify(findChild(win.Overlay.overlay, "studyView") !== null);
         win.width = 700;
         tryCompare(win, "isDesktop", false);
-        tryVerify(() => {
-            const panel = findChild(win.Overlay.overlay, "studyDialog");
-            return panel === null || !panel.visible;
-        }, 3000);
+        // The workspace goes, and its panel with it: nothing of it stays over the phone's screens.
+        tryVerify(() => findChild(win.Overlay.overlay, "studyView") === null, 3000);
         win.width = 1280;
         tryCompare(win, "isDesktop", true);
 
@@ -113,6 +109,7 @@ TestCase {
         tryVerify(() => findChild(win.contentItem, "studyAction") !== null, 3000);
         mouseClick(item("studyAction"));
         tryCompare(Router, "currentPath", "/study");
+        tryCompare(win.pages, "busy", false, 3000); // the page has come in
         let list = null;
         tryVerify(() => (list = findChild(win.contentItem, "bookmarkList")) !== null && list.count === 1, 3000);
         let row = null;
@@ -123,6 +120,7 @@ TestCase {
         tryCompare(AnalysisProvider, "isLoading", false, 5000);
 
         // The phone's analysis screen: its bookmark button takes the bookmark off and puts it back.
+        tryCompare(win.pages, "busy", false, 3000);
         let button = null;
         tryVerify(() => (button = findChild(win.contentItem, "bookmarkButton")) !== null && button.visible, 3000);
         mouseClick(button);
