@@ -10,7 +10,8 @@
 // - verse_list_marks_ms: from the call that opens a chapter of 1,000 verses, a third of them marked,
 //   to the first frame swapped once the list shows its rows and the chapter's marks are held;
 //   verse_list_plain_ms: the same for a chapter of 1,000 verses without marks (its floor). Then the
-//   whole list scrolled through a page a frame, with and without marks (ms per frame).
+//   whole list scrolled through a page a frame, with and without marks, alternately (median ms per
+//   frame of each pass, median of the passes).
 //
 // Last line: study_panel_ms=... study_panel_filled_ms=... frame_floor_ms=... verse_list_marks_ms=...
 //            verse_list_plain_ms=... scroll_marks_ms=... scroll_plain_ms=...
@@ -78,7 +79,7 @@ void writeSite(const QString& folder)
     writeFile(books + QStringLiteral("Bench/analysis.json"), "[]\n");
 }
 
-// 10,000 notes (every fourth on a word) over 40 books, and 200 bookmarks; a third of chapter 1 marked.
+// 10,000 notes (every fourth on a word) over 40 books, and 200 bookmarks.
 void writeStudy(const QString& file)
 {
     StudyStore store(file);
@@ -96,10 +97,24 @@ void writeStudy(const QString& file)
         store.addBookmark(StudyAnchor { QStringLiteral("Book %1").arg(i % 40), QStringLiteral("null"),
                               QStringLiteral("null"), QString::number(1 + i % 18), QString::number(1 + i), -1, {} },
             QStringLiteral("Bookmark %1").arg(i));
-    for (int v = 3; v <= versesPerChapter; v += 3)
-        store.addBookmark(StudyAnchor { QStringLiteral("Bench"), QStringLiteral("null"), QStringLiteral("null"),
-                              QStringLiteral("1"), QString::number(v), -1, {} },
-            QString());
+}
+
+// The marks of the verse list: a third of chapter 1's verses, half with a bookmark, half with a note.
+void writeMarks(const QString& file)
+{
+    StudyStore store(file);
+    for (int v = 3; v <= versesPerChapter; v += 3) {
+        const StudyAnchor verse { QStringLiteral("Bench"), QStringLiteral("null"), QStringLiteral("null"),
+            QStringLiteral("1"), QString::number(v), -1, {} };
+        if (v % 2) {
+            store.addBookmark(verse, QString());
+        } else {
+            Note note;
+            note.anchor = verse;
+            note.text = QStringLiteral("A note");
+            store.addNote(note);
+        }
+    }
 }
 
 const char* const windowQml = R"(
@@ -167,7 +182,7 @@ public:
             },
             30000);
         if (after < 0 || _count.load() <= after)
-            qFatal("no frame came");
+            qFatal("no frame came (%s)", after < 0 ? "what was awaited never held" : "none after it held");
         (void)readyNs;
         return (_lastNs.load() - t0) / 1e6;
     }
@@ -206,6 +221,8 @@ int main(int argc, char** argv)
     writeSite(site);
     const QString studyFile = scratch.filePath(QStringLiteral("study.sqlite"));
     writeStudy(studyFile);
+    const QString marksFile = scratch.filePath(QStringLiteral("marks.sqlite"));
+    writeMarks(marksFile);
 
     ContentSettings settings;
     settings.siteOrigin = site;
@@ -229,6 +246,7 @@ int main(int argc, char** argv)
         qFatal("the window is not shown");
     frames.settle();
 
+    std::fprintf(stderr, "floor\n");
     // The floor: a frame after a trivial change.
     std::vector<double> floorMs;
     for (int i = 0; i < rounds; ++i) {
@@ -241,6 +259,7 @@ int main(int argc, char** argv)
             [&] { return changed; }));
     }
 
+    std::fprintf(stderr, "panel\n");
     // The panel: open to the first frame, and to the frame with the lists filled.
     std::vector<double> panelMs;
     std::vector<double> filledMs;
@@ -275,6 +294,10 @@ int main(int argc, char** argv)
     }
     frames.settle();
 
+    std::fprintf(stderr, "verse list\n");
+    // BENCH_STUDY_NO_MARKS=1: both chapters without marks, to see what the order of the rounds costs.
+    study.useFile(qEnvironmentVariableIsSet("BENCH_STUDY_NO_MARKS") ? scratch.filePath(QStringLiteral("none.sqlite"))
+                                                                    : marksFile);
     // The verse list of a 1,000-verse chapter, with and without marks, alternately.
     CurrentLocation* location = registry.location();
     ShlokaProvider* verses = registry.shlokaProvider();
@@ -294,7 +317,9 @@ int main(int argc, char** argv)
         const double ms = frames.time([&] { openChapter(chapter); },
             [&] {
                 return !verses->isLoading() && list && list->property("count").toInt() == versesPerChapter
-                    && list->isVisible() && (!marked || study.isVerseMarked(QStringLiteral("3")));
+                    && list->isVisible()
+                    && (!marked || qEnvironmentVariableIsSet("BENCH_STUDY_NO_MARKS")
+                        || study.isVerseMarked(QStringLiteral("3")));
             });
         (marked ? marksMs : plainMs).push_back(ms);
     }
@@ -324,11 +349,18 @@ int main(int argc, char** argv)
         }
         return median(perFrame);
     };
-    const double scrollMarks = scrollThrough(QStringLiteral("1"));
-    const double scrollPlain = scrollThrough(QStringLiteral("2"));
+    // Alternately, so that neither has the warmer caches.
+    std::vector<double> scrollMarksMs;
+    std::vector<double> scrollPlainMs;
+    for (int i = 0; i < 4; ++i) {
+        scrollMarksMs.push_back(scrollThrough(QStringLiteral("1")));
+        scrollPlainMs.push_back(scrollThrough(QStringLiteral("2")));
+    }
+    const double scrollMarks = median(scrollMarksMs);
+    const double scrollPlain = median(scrollPlainMs);
 
     std::printf("frame_floor_ms: median %.1f of %d\n", median(floorMs), rounds);
-    std::printf("study panel, %d notes and %d bookmarks: first open (lists read from the database) %.1f ms to the "
+    std::printf("study panel, %d notes and %d bookmarks: first open (as the database is set) %.1f ms to the "
                 "first frame, %.1f ms to the lists filled\n",
         noteCount, bookmarkCount, coldFirst, coldFilled);
     std::printf("study panel, later opens: median %.1f ms to the first frame, %.1f ms to the lists filled (of %d)\n",

@@ -94,6 +94,7 @@ void StudyProvider::useFile(const QString& file)
     _loadEverywhere();
     _loadChapterMarks();
     _loadVerseMarks();
+    _loadLists(); // held from now on, so that the study panel opens on them
 }
 
 void StudyProvider::follow(CurrentLocation* location, AnalysisProvider* analysis)
@@ -119,6 +120,8 @@ void StudyProvider::follow(CurrentLocation* location, AnalysisProvider* analysis
         [this] { QMetaObject::invokeMethod(this, &StudyProvider::_onLocationChanged, Qt::QueuedConnection); });
     _loadEverywhere();
     _onLocationChanged();
+    if (!_listsWanted)
+        _loadLists(); // held from now on, so that the study panel opens on them
 }
 
 StudyAnchor StudyProvider::_verse() const
