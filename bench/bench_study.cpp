@@ -276,9 +276,12 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(panel, "close");
         frames.settle();
         const bool cold = i == 0;
-        if (cold)
-            study.useFile(studyFile); // the lists not yet read, as at the reader's start
-        const double filled = frames.time([&] { QMetaObject::invokeMethod(panel, "open"); },
+        const double filled = frames.time(
+            [&] {
+                if (cold)
+                    study.useFile(studyFile); // the lists not yet read, as at the reader's start
+                QMetaObject::invokeMethod(panel, "open");
+            },
             [&] {
                 return !study.listsLoading() && study.notes()->count() == noteCount
                     && study.bookmarks()->count() == bookmarkCount;

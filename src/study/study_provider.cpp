@@ -292,6 +292,7 @@ QCoro::Task<> StudyProvider::_loadLists()
 {
     _listsWanted = true;
     const quint64 generation = ++_listsGeneration;
+    const quint64 historyGeneration = ++_historyGeneration;
     ++_listsLoading;
     if (_listsLoading == 1)
         emit listsChanged();
@@ -344,10 +345,38 @@ QCoro::Task<> StudyProvider::_loadLists()
             _setMessage(error, true);
         _bookmarks.setItems(result.bookmarks);
         _notes.setItems(result.notes);
-        _history.setItems(result.history);
         _books = result.books;
     }
+    if (historyGeneration == _historyGeneration)
+        _history.setItems(result.history);
     emit listsChanged();
+}
+
+QCoro::Task<> StudyProvider::_loadHistory()
+{
+    const quint64 generation = ++_historyGeneration;
+    auto work = [backend = _backend, book = _bookFilter] {
+        QList<StudyItem> items;
+        for (const HistoryEntry& h : backend->store().history(book)) {
+            StudyItem item;
+            item.anchor = h.anchor;
+            item.when = h.opened;
+            item.reference = referenceOf(h.anchor);
+            items.append(std::move(item));
+        }
+        return items;
+    };
+    auto future = OffThread::start(&_pool, std::move(work));
+    auto outcome = co_await future;
+    QList<StudyItem> items;
+    try {
+        items = outcome.take();
+    } catch (const std::exception& e) {
+        _setMessage(failureText(e), true);
+        co_return;
+    }
+    if (generation == _historyGeneration)
+        _history.setItems(items);
 }
 
 void StudyProvider::setBookFilter(const QString& book)
@@ -368,7 +397,15 @@ void StudyProvider::setSearchText(const QString& text)
     _loadLists();
 }
 
-void StudyProvider::refreshLists() { _loadLists(); }
+void StudyProvider::refreshLists()
+{
+    // The bookmarks and notes held are kept current by every change made here; only the history grows
+    // behind the holder's back (the journal writes it).
+    if (_listsWanted)
+        _loadHistory();
+    else
+        _loadLists();
+}
 
 void StudyProvider::_change(std::function<Outcome(StudyStore&)> work)
 {

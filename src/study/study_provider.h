@@ -104,7 +104,8 @@ public:
     Q_INVOKABLE void saveNote(qint64 id, int wordPosition, const QString& wordText, const QString& lemma,
         const QString& text, bool everyOccurrence, const QStringList& verseLines);
     Q_INVOKABLE void removeNote(qint64 id);
-    // Reads the three lists again under the filter.
+    // Reads the lists under the filter: all three the first time, then the history (the bookmarks and
+    // notes are kept current after every change).
     Q_INVOKABLE void refreshLists();
     // Writes every note and bookmark to a file: "json" (for import) or "markdown" (for reading).
     Q_INVOKABLE void exportTo(const QUrl& file, const QString& format);
@@ -132,6 +133,7 @@ private:
     QCoro::Task<> _loadVerseMarks();
     QCoro::Task<> _loadEverywhere();
     QCoro::Task<> _loadLists();
+    QCoro::Task<> _loadHistory();
     // Runs a change on the study's thread, then reads the marks (and the lists once shown) again.
     // What a change says: why it failed, or what it did ("" for nothing to say).
     struct Outcome {
@@ -164,6 +166,7 @@ private:
     bool _listsWanted = false; // the lists have been asked for: keep them current
     int _listsLoading = 0;
     quint64 _listsGeneration = 0;
+    quint64 _historyGeneration = 0;
     quint64 _chapterGeneration = 0;
     quint64 _verseGeneration = 0;
 
