@@ -80,6 +80,7 @@ void StudyProvider::useFile(const QString& file)
     _verseBookmarks.clear();
     _verseBookmarkLabel.clear();
     _verseNotes.clear();
+    _verseNoteList.clear();
     _bookFilter.clear();
     _searchText.clear();
     _bookmarks.setItems({});
@@ -151,6 +152,7 @@ void StudyProvider::_onLocationChanged()
         // The words of the verse before are not this verse's words.
         _markedWords.clear();
         _verseNotes.clear();
+        _verseNoteList.clear();
         _verseBookmarks.clear();
         _verseBookmarkLabel.clear();
         ++_marksRevision;
@@ -182,6 +184,7 @@ void StudyProvider::_onAnalysisChanged()
     ++_marksRevision;
     emit wordsChanged();
     emit marksChanged();
+    _checkAnchors();
 }
 
 void StudyProvider::_setMessage(const QString& text, bool failed)
@@ -258,6 +261,7 @@ QCoro::Task<> StudyProvider::_loadVerseMarks()
             { QStringLiteral("text"), n.text }, { QStringLiteral("lemma"), n.lemma },
             { QStringLiteral("everyOccurrence"), n.everyOccurrence }, { QStringLiteral("detached"), n.detached } });
     }
+    _verseNoteList = result.notes;
     _verseBookmarks.clear();
     _verseBookmarkLabel.clear();
     for (const Bookmark& b : result.bookmarks) {
@@ -267,6 +271,43 @@ QCoro::Task<> StudyProvider::_loadVerseMarks()
     }
     ++_marksRevision;
     emit marksChanged();
+    _checkAnchors();
+}
+
+void StudyProvider::_checkAnchors()
+{
+    if (!_analysis || _verseShown.book.isEmpty() || _words.isEmpty())
+        return;
+    const StudyAnchor& v = _verseShown;
+    if (_analysis->analysisFor() != QStringList { v.book, v.part, v.section, v.chapter, v.slokano })
+        return; // the analysis held is another verse's
+    QList<QPair<qint64, int>> moves; // to position, or -1: detached
+    for (const Note& n : std::as_const(_verseNoteList)) {
+        if (!n.anchor.isWord() || n.anchor.wordText.isEmpty())
+            continue;
+        if (_words.value(n.anchor.wordPosition) == n.anchor.wordText) {
+            if (n.detached)
+                moves.append({ n.id, n.anchor.wordPosition });
+            continue;
+        }
+        const qsizetype at = _words.indexOf(n.anchor.wordText);
+        if (at >= 0)
+            moves.append({ n.id, int(at) });
+        else if (!n.detached)
+            moves.append({ n.id, -1 });
+    }
+    if (moves.isEmpty())
+        return;
+    _verseNoteList.clear(); // checked: not again until the notes are read anew
+    _change([moves](StudyStore& store) {
+        for (const auto& [id, position] : moves) {
+            if (position >= 0)
+                store.moveToWord(id, position);
+            else
+                store.setDetached(id, true);
+        }
+        return Outcome {};
+    });
 }
 
 QCoro::Task<> StudyProvider::_loadEverywhere()

@@ -2,6 +2,7 @@
 
 #include "study_anchor.h"
 #include "study_item_model.h"
+#include "study_store.h"
 
 #include "content/off_thread.h"
 
@@ -128,6 +129,9 @@ private:
     StudyAnchor _verse() const; // the open verse; an empty book when none
     void _onLocationChanged();
     void _onAnalysisChanged();
+    // The open verse's notes on words checked against the words its analysis has now: a note whose
+    // word stands elsewhere in the verse moves to it; one whose word is gone is kept as detached.
+    void _checkAnchors();
     void _setMessage(const QString& text, bool failed);
     QCoro::Task<> _loadChapterMarks();
     QCoro::Task<> _loadVerseMarks();
@@ -177,6 +181,7 @@ private:
     QList<qint64> _verseBookmarks;
     QString _verseBookmarkLabel;
     QVariantList _verseNotes;
+    QList<Note> _verseNoteList;
     QString _message;
     bool _failed = false;
 };

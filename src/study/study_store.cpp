@@ -258,6 +258,12 @@ void StudyStore::setDetached(qint64 id, bool detached)
     s.bind(1, qint64(detached ? 1 : 0)).bind(2, id).step();
 }
 
+void StudyStore::moveToWord(qint64 id, int wordPosition)
+{
+    Statement s(_db, "UPDATE notes SET word_position = ?, detached = 0 WHERE id = ?");
+    s.bind(1, qint64(wordPosition)).bind(2, id).step();
+}
+
 QList<Note> StudyStore::notes(const QString& book, const QString& search) const
 {
     const QByteArray sql = QByteArray("SELECT ") + noteColumns

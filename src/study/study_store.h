@@ -59,6 +59,8 @@ public:
     void updateNote(qint64 id, const QString& text, bool everyOccurrence);
     void removeNote(qint64 id);
     void setDetached(qint64 id, bool detached);
+    // Puts a note on its word again, found at another position of its verse (no longer detached).
+    void moveToWord(qint64 id, int wordPosition);
     // Notes, newest change first; of one book when given; whose text holds `search` when given.
     QList<Note> notes(const QString& book = QString(), const QString& search = QString()) const;
     QList<Note> notesOfVerse(const StudyAnchor& verse) const;

@@ -260,6 +260,35 @@ Item {
             tryCompare(StudyProvider, "verseBookmarkLabel", "<i>start</i> here", 3000);
         }
 
+        // A note keeps to its word when the verse's words have moved, and is kept as detached when its
+        // word is gone; it is never dropped.
+        function test_notesFollowTheirWordsOrAreKeptDetached() {
+            openVerse("3");
+            StudyProvider.saveNote(0, 0, "अस्ति", "अस्", "moved along", false, []); // the word stands at 1
+            StudyProvider.saveNote(0, 1, "नास्ति", "अस्", "word gone", false, []); // not in the verse
+            tryVerify(() => noteWith("moved along").wordPosition === 1, 3000);
+            tryVerify(() => noteWith("word gone").detached === true, 3000);
+            compare(noteWith("moved along").detached, false);
+            compare(noteWith("word gone").wordPosition, 1);
+            tryCompare(wordMark(1), "visible", true, 3000); // the moved note's
+            verify(!wordMark(0).visible);
+            // The panel lists the detached note as such.
+            study.refresh();
+            mouseClick(child(study, "notesTab"));
+            const list = child(study, "noteList");
+            tryVerify(() => {
+                for (let i = 0; i < list.count; ++i) {
+                    const row = findChild(list, "studyItem_" + i);
+                    if (row && row.noteText === "word gone")
+                        return row.detached;
+                }
+                return false;
+            }, 3000);
+            StudyProvider.removeNote(noteWith("moved along").itemId);
+            StudyProvider.removeNote(noteWith("word gone").itemId);
+            noNoteWith("word gone");
+        }
+
         // Saved as JSON and Markdown, merged back without duplicates; a file that is not an export
         // is refused in plain words.
         function test_exportAndImportFromThePanel() {
