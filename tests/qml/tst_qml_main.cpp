@@ -9,6 +9,7 @@
 #include "loopback_server.h"
 
 #include "content/content_settings.h"
+#include "lexicon/dictionary_shelf.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
 #include "search/search_index_builder.h"
@@ -85,6 +86,28 @@ public:
     Q_INVOKABLE qint64 scratchFileSize(const QString& name) const
     {
         return QFileInfo(QDir(_scratch.path()).filePath(name)).size();
+    }
+
+    // A file of tests/data, as the file chooser gives it.
+    Q_INVOKABLE QUrl dataFile(const QString& name) const
+    {
+        return QUrl::fromLocalFile(QStringLiteral(QUILLORAS_TEST_DATA "/") + name);
+    }
+    // Offline lookups from the dictionary shelf, which starts empty (no bundled dictionary, none
+    // stored): the dictionaries a test adds are all it holds. For this test file only (the next
+    // file's reset asks the service again).
+    Q_INVOKABLE void useEmptyDictionaryShelf()
+    {
+        QDir(DictionaryShelf::storeFolder()).removeRecursively();
+        const QString bundled = QDir(_scratch.path()).filePath(QStringLiteral("no-bundled-dictionary"));
+        QDir().mkpath(bundled);
+        ContentSettings settings;
+        settings.siteOrigin = _server->baseUrl();
+        settings.dictionaryBase = bundled;
+        settings.requestTimeoutMs = 5000;
+        ServiceRegistry::resetForTests(settings);
+        ServiceRegistry::instance().bootstrap();
+        DictionaryShelf::instance().openFor(bundled);
     }
 
     // Serves the search index of the served site "qmlsite", built by the index tool now; true when
