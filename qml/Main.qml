@@ -20,6 +20,11 @@ ApplicationWindow {
         _toast.show(text);
     }
 
+    // The note editor of the open verse, on the word at `position` (-1: the verse).
+    function openNoteEditor(position) {
+        return keyboard.openNoteEditor(position);
+    }
+
     // Why the place the reader was started at could not be opened, once the window is shown.
     function _showStartNotice() {
         if (StartNotice.text !== "")
@@ -40,6 +45,8 @@ ApplicationWindow {
             return { item: Qt.resolvedUrl("mobile/AnalysisScreen.qml"), properties: {} };
         case "/dictionary/:word":
             return { item: Qt.resolvedUrl("mobile/DictionaryScreen.qml"), properties: { word: m.word } };
+        case "/study":
+            return { item: Qt.resolvedUrl("mobile/StudyScreen.qml"), properties: {} };
         default:
             return { item: notFound, properties: { path: path } };
         }
@@ -53,7 +60,8 @@ ApplicationWindow {
         if (!isDesktop)
             return;
         const route = Router.match(Router.currentPath).route;
-        if (route === "/books" || route === "/slokams" || route === "/analysis" || route === "/dictionary/:word")
+        if (route === "/books" || route === "/slokams" || route === "/analysis" || route === "/dictionary/:word"
+                || route === "/study")
             Router.go("/");
     }
     onIsDesktopChanged: Qt.callLater(window._backToDesktop)
@@ -61,7 +69,7 @@ ApplicationWindow {
     readonly property bool _phoneScreenInWideWindow: {
         const route = Router.match(Router.currentPath).route;
         return isDesktop && (route === "/books" || route === "/slokams" || route === "/analysis"
-                             || route === "/dictionary/:word");
+                             || route === "/dictionary/:word" || route === "/study");
     }
 
     title: "Quilloras"

@@ -133,6 +133,18 @@ Item {
                     GraphProvider.selectedWord = word;
             }
         }
+        // The words with a note (or a lemma note shown everywhere), marked at their box's corner.
+        Repeater {
+            model: GraphProvider.wordCount
+            StudyMark {
+                required property int index
+                objectName: "graphMark" + index
+                readonly property rect box: (GraphProvider.graphWidth, GraphProvider.wordRect(index))
+                x: box.x + box.width + graphArea._offsetX - width / 2
+                y: box.y + graphArea._offsetY - height / 2
+                marked: StudyProvider.marksRevision >= 0 && StudyProvider.isWordMarked(index)
+            }
+        }
     }
 
     FocusRing {

@@ -3,7 +3,8 @@ import Quilloras
 
 // A small line icon drawn on a canvas (the style ships no icon set).
 // kind: "chevronLeft", "chevronRight", "expandMore", "expandLess", "book", "library",
-// "openBook", "eye", "eyeOff", "download", "copy", "search", "close", "display" (a half-filled circle), "more" (three dots).
+// "openBook", "eye", "eyeOff", "download", "copy", "search", "close", "display" (a half-filled circle), "more" (three dots),
+// "bookmark", "bookmarked" (filled), "note" (a page with lines), "study" (a page with a bookmark).
 Canvas {
     id: glyph
 
@@ -98,6 +99,23 @@ Canvas {
                 ctx.arc(12, y, 2, 0, 2 * Math.PI);
             }
             ctx.fill();
+            break;
+        case "bookmark":
+        case "bookmarked":
+            ctx.moveTo(6, 3); ctx.lineTo(18, 3); ctx.lineTo(18, 21); ctx.lineTo(12, 16); ctx.lineTo(6, 21); ctx.closePath();
+            if (kind === "bookmarked")
+                ctx.fill();
+            break;
+        case "note":
+            ctx.rect(5, 3, 14, 18);
+            ctx.moveTo(8, 8); ctx.lineTo(16, 8);
+            ctx.moveTo(8, 12); ctx.lineTo(16, 12);
+            ctx.moveTo(8, 16); ctx.lineTo(13, 16);
+            break;
+        case "study":
+            ctx.rect(4, 3, 16, 18);
+            ctx.moveTo(12, 3); ctx.lineTo(12, 11); ctx.lineTo(14.5, 9); ctx.lineTo(17, 11); ctx.lineTo(17, 3);
+            ctx.moveTo(7, 15); ctx.lineTo(17, 15);
             break;
         case "close":
             ctx.moveTo(6, 6); ctx.lineTo(18, 18);

@@ -10,8 +10,9 @@ import Quilloras.Core
 // The reader's keys, on both layouts: Left/Right move between the words of the verse (the table
 // column, the phone's chip, the graph node share one selection); Up/Down and Page Up/Page Down
 // open the previous/next verse of the chapter; Ctrl+D opens the dictionary for the selected word;
-// Alt+Left goes back on the phone layout; Ctrl +, Ctrl - and Ctrl 0 set the text size; F1 or "?"
-// shows the list of keys. Escape closes a dialog
+// Alt+Left goes back on the phone layout; Ctrl +, Ctrl - and Ctrl 0 set the text size; Ctrl+B
+// bookmarks the open verse (or removes its bookmark), Ctrl+N opens its notes, Ctrl+Shift+B the study
+// (the desktop's panel is opened by the workspace); F1 or "?" shows the list of keys. Escape closes a dialog
 // (the dialogs' own close policy).
 Item {
     id: keys
@@ -25,6 +26,9 @@ Item {
         ["Up / Down, Page Up / Page Down", "Previous / next verse of the chapter"],
         ["Ctrl+D", "Dictionary for the selected word"],
         ["Ctrl+S", "Save the table as a workbook"],
+        ["Ctrl+B", "Bookmark the verse, or remove its bookmark"],
+        ["Ctrl+N", "Notes on the verse or the selected word"],
+        ["Ctrl+Shift+B", "Bookmarks, notes and history"],
         ["Ctrl + / Ctrl - / Ctrl 0", "Larger / smaller / usual text size"],
         ["Escape", "Close the dialog"],
         ["Alt+Left", "Back (phone layout)"],
@@ -120,6 +124,40 @@ Item {
             sheet.open();
     }
 
+    // The open verse's bookmark on or off; false while no verse is open.
+    function toggleBookmark() {
+        if (!UIStateProvider.hasSelectedSlokaNo || CurrentLocation.currentSlokaNo === "")
+            return false;
+        StudyProvider.toggleBookmark("");
+        return true;
+    }
+
+    // The note editor, made the first time it is asked for; a new note on the word at `position`
+    // (the selected word when not given, -1 for the verse). null while no verse is open.
+    MadeOnFirstUse {
+        id: noteEditor
+        source: Qt.resolvedUrl("NoteEditor.qml")
+        host: keys.Window.window ? keys.Window.window.contentItem : keys
+    }
+    readonly property alias noteEditor: noteEditor.object
+    function openNoteEditor(position) {
+        if (!UIStateProvider.hasSelectedSlokaNo || CurrentLocation.currentSlokaNo === "")
+            return null;
+        const editor = noteEditor.get();
+        if (!editor)
+            return null;
+        editor.startNew(position === undefined ? GraphProvider.selectedWord : position);
+        editor.open();
+        return editor;
+    }
+    // The study on the phone layout: its own screen.
+    function openStudyScreen() {
+        if (isDesktop || Router.currentPath === "/study")
+            return false;
+        Router.push("/study");
+        return true;
+    }
+
     function goBack() {
         if (!isDesktop && pageDepth > 1)
             Router.pop();
@@ -131,6 +169,9 @@ Item {
     Shortcut { sequences: ["Down", "PgDown"]; onActivated: keys.moveVerse(1) }
     Shortcut { sequence: "Ctrl+D"; onActivated: keys.openDictionary() }
     Shortcut { sequence: "Alt+Left"; onActivated: keys.goBack() }
+    Shortcut { sequence: "Ctrl+B"; onActivated: keys.toggleBookmark() }
+    Shortcut { sequence: "Ctrl+N"; onActivated: keys.openNoteEditor() }
+    Shortcut { sequence: "Ctrl+Shift+B"; enabled: !keys.isDesktop; onActivated: keys.openStudyScreen() }
     Shortcut { sequences: [StandardKey.ZoomIn, "Ctrl+="]; onActivated: UIStateProvider.stepTextScale(1) }
     Shortcut { sequences: [StandardKey.ZoomOut]; onActivated: UIStateProvider.stepTextScale(-1) }
     Shortcut { sequence: "Ctrl+0"; onActivated: UIStateProvider.stepTextScale(0) }

@@ -65,6 +65,7 @@ QtObject {
     readonly property color hidden: dark ? "#E57373" : "#C62828" // a hidden one
     readonly property color error: dark ? "#EF9A9A" : "#C62828"
     readonly property color focusRing: dark ? "#FFB74D" : "#E65100" // keyboard focus, in both themes
+    readonly property color studyMark: dark ? "#CE93D8" : "#8E24AA" // a verse or word with a note or bookmark
 
     // Short messages and the dialogs' dim.
     readonly property color toast: dark ? "#E0E0E0" : "#323232"

@@ -149,6 +149,15 @@ Pane {
                         color: verseCard.chosen ? Theme.cardChosen : Theme.card
                         border.color: Theme.outline
                     }
+                    // A bookmark or a note on the verse (the chapter's marks are held in memory).
+                    StudyMark {
+                        objectName: "verseMark_" + verseCard.slokano
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: 4
+                        z: 1
+                        marked: StudyProvider.marksRevision >= 0 && StudyProvider.isVerseMarked(verseCard.slokano)
+                    }
                     ItemDelegate {
                         FocusRing {}
                         focusPolicy: Qt.StrongFocus // Tab reaches the row

@@ -239,6 +239,16 @@ ColumnLayout {
                     TapHandler { onTapped: if (headCell.column > 0) GraphProvider.selectedWord = headCell.column - 1 }
                     border.width: 0
                     Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.headerLine }
+                    // A note on the word (or on its lemma, shown wherever it appears).
+                    StudyMark {
+                        objectName: "wordMark" + (headCell.column - 1)
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: 4
+                        z: 1
+                        marked: headCell.column > 0 && StudyProvider.marksRevision >= 0
+                                && StudyProvider.isWordMarked(headCell.column - 1)
+                    }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.headerLine }
 
                     RowLayout {

@@ -98,6 +98,38 @@ Pane {
                 }
                 ToolButton {
                     FocusRing {}
+                    objectName: "bookmarkButton"
+                    visible: UIStateProvider.hasSelectedSlokaNo && !header._loading
+                    Layout.alignment: Qt.AlignVCenter
+                    Accessible.name: StudyProvider.verseBookmarked ? "Remove the bookmark" : "Bookmark this verse"
+                    ToolTip.visible: hovered
+                    ToolTip.text: (StudyProvider.verseBookmarked ? "Remove the bookmark" : "Bookmark this verse") + " (Ctrl+B)"
+                    contentItem: IconGlyph {
+                        kind: StudyProvider.verseBookmarked ? "bookmarked" : "bookmark"
+                        color: StudyProvider.verseBookmarked ? Theme.studyMark : Theme.icon
+                    }
+                    onClicked: StudyProvider.toggleBookmark("")
+                }
+                ToolButton {
+                    FocusRing {}
+                    objectName: "noteButton"
+                    visible: UIStateProvider.hasSelectedSlokaNo && !header._loading
+                    Layout.alignment: Qt.AlignVCenter
+                    Accessible.name: "Notes"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Notes on the verse or a word (Ctrl+N)"
+                    contentItem: IconGlyph {
+                        kind: "note"
+                        color: StudyProvider.verseNotes.length > 0 ? Theme.studyMark : Theme.icon
+                    }
+                    onClicked: {
+                        const w = header.Window.window;
+                        if (w && typeof w.openNoteEditor === "function")
+                            w.openNoteEditor(GraphProvider.selectedWord);
+                    }
+                }
+                ToolButton {
+                    FocusRing {}
                     objectName: "copyReference"
                     // Also for a verse without lines: the reference alone is copied.
                     visible: UIStateProvider.hasSelectedSlokaNo && !header._loading

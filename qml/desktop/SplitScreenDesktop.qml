@@ -56,6 +56,27 @@ Page {
         rightMenu.chooseVerse(slokano);
     }
 
+    // The study panel (bookmarks, notes, history), made the first time it is opened, then kept; a
+    // verse chosen in it opens as a search result does.
+    MadeOnFirstUse {
+        id: study
+        source: Qt.resolvedUrl("StudyDialog.qml")
+        host: workspace
+        onMade: panel => panel.chosen.connect(workspace.openSearchResult)
+    }
+    readonly property var studyPanel: study.object
+    function openStudy() {
+        const panel = study.get();
+        if (panel)
+            panel.open();
+        return panel;
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+B"
+        enabled: workspace.visible
+        onActivated: workspace.openStudy()
+    }
+
     FirstFrame {
         onDrawn: BookProvider.loadBooks()
     }
@@ -91,7 +112,7 @@ Page {
                     // move into a "More" menu, then the captions are cut; the title keeps its whole
                     // text while anything else can give room, and never runs under a button.
                     readonly property real gap: 12
-                    readonly property real _iconsWidth: displayButton.width + searchButton.width
+                    readonly property real _iconsWidth: displayButton.width + searchButton.width + studyButton.width
                     readonly property real _captionsWanted: Math.min(300, captionRow.implicitWidth)
                     // The links stay in the bar while the title can stand in its middle, whole,
                     // beside the whole captions.
@@ -171,6 +192,19 @@ Page {
                                 color: Theme.textOnAppBar
                             }
                             onClicked: workspace.openSearch()
+                        }
+                        AppBarButton {
+                            id: studyButton
+                            objectName: "studyButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.name: "Study"
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Bookmarks, notes and history (Ctrl+Shift+B)"
+                            contentItem: IconGlyph {
+                                kind: "study"
+                                color: Theme.textOnAppBar
+                            }
+                            onClicked: workspace.openStudy()
                         }
                         Row {
                             id: linkRow

@@ -56,6 +56,40 @@ Page {
         actionText: "Analysis"
         actionColor: Theme.textMuted
         onLeadingClicked: screen._goBack()
+        trailing: Component {
+            Row {
+                ToolButton {
+                    FocusRing {}
+                    objectName: "bookmarkButton"
+                    width: 48
+                    height: 48
+                    enabled: UIStateProvider.hasSelectedSlokaNo
+                    Accessible.name: StudyProvider.verseBookmarked ? "Remove the bookmark" : "Bookmark this verse"
+                    contentItem: IconGlyph {
+                        kind: StudyProvider.verseBookmarked ? "bookmarked" : "bookmark"
+                        color: StudyProvider.verseBookmarked ? Theme.studyMark : Theme.textPhone
+                    }
+                    onClicked: StudyProvider.toggleBookmark("")
+                }
+                ToolButton {
+                    FocusRing {}
+                    objectName: "noteButton"
+                    width: 48
+                    height: 48
+                    enabled: UIStateProvider.hasSelectedSlokaNo
+                    Accessible.name: "Notes"
+                    contentItem: IconGlyph {
+                        kind: "note"
+                        color: StudyProvider.verseNotes.length > 0 ? Theme.studyMark : Theme.textPhone
+                    }
+                    onClicked: {
+                        const w = screen.Window.window;
+                        if (w && typeof w.openNoteEditor === "function")
+                            w.openNoteEditor(GraphProvider.selectedWord);
+                    }
+                }
+            }
+        }
     }
 
     // The screen follows the verse and analysis holders; its captions are read at each of

@@ -89,6 +89,8 @@ Page {
         displayMenu: true
         onLeadingClicked: {}
         onTrailingClicked: screen.openSearch()
+        // (Made from its file: a component written here would be bound to this screen's context.)
+        trailing: Qt.createComponent(Qt.resolvedUrl("StudyAction.qml"))
     }
 
     // The whole screen follows the UI state: its captions are read anew at each announcement.

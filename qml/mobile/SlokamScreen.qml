@@ -107,6 +107,14 @@ Page {
                     radius: 15
                     elevation: 3
 
+                    StudyMark {
+                        objectName: "verseMark_" + card.modelData.slokano
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: 8
+                        z: 1
+                        marked: StudyProvider.marksRevision >= 0 && StudyProvider.isVerseMarked(card.modelData.slokano)
+                    }
                     ItemDelegate {
                         FocusRing {}
 

@@ -157,6 +157,13 @@ Item {
                     TapHandler {
                         onTapped: GraphProvider.selectedWord = chipCell.index
                     }
+                    StudyMark {
+                        objectName: "chipMark" + chipCell.index
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: 5
+                        marked: StudyProvider.marksRevision >= 0 && StudyProvider.isWordMarked(chipCell.index)
+                    }
                 }
             }
         }

@@ -10,6 +10,7 @@
 #include "graph/graph_provider.h"
 #include "state/shloka_provider.h"
 #include "state/ui_state_provider.h"
+#include "study/study_provider.h"
 
 #include <QJSEngine>
 #include <QObject>
@@ -134,5 +135,20 @@ public:
     static UserLibrary* create(QQmlEngine*, QJSEngine*)
     {
         return QmlSingletons::cppOwned(ServiceRegistry::instance().userLibrary());
+    }
+};
+
+struct StudyProviderSingleton {
+    Q_GADGET
+    QML_FOREIGN(StudyProvider)
+    QML_NAMED_ELEMENT(StudyProvider)
+    QML_SINGLETON
+public:
+    static StudyProvider* create(QQmlEngine*, QJSEngine*)
+    {
+        StudyProvider& study = StudyProvider::instance();
+        // The registry's location and analysis of this engine.
+        study.follow(ServiceRegistry::instance().location(), ServiceRegistry::instance().analysisProvider());
+        return QmlSingletons::cppOwned(&study);
     }
 };

@@ -54,7 +54,7 @@ void Router::reset()
 QVariantMap Router::match(const QString& path)
 {
     static const QStringList fixed { QStringLiteral("/"), QStringLiteral("/books"), QStringLiteral("/slokams"),
-        QStringLiteral("/analysis") };
+        QStringLiteral("/analysis"), QStringLiteral("/study") };
     static const QString dictionaryPrefix = QStringLiteral("/dictionary/");
 
     QVariantMap result { { QStringLiteral("route"), QString() }, { QStringLiteral("word"), QString() } };

@@ -194,6 +194,12 @@ void StudyStore::removeBookmark(qint64 id)
     s.bind(1, id).step();
 }
 
+void StudyStore::setBookmarkLabel(qint64 id, const QString& label)
+{
+    Statement s(_db, "UPDATE bookmarks SET label = ? WHERE id = ?");
+    s.bind(1, label).bind(2, id).step();
+}
+
 QList<Bookmark> StudyStore::bookmarks(const QString& book) const
 {
     Statement s(_db, "SELECT id, book, part, section, chapter, slokano, label, created FROM bookmarks "
@@ -252,6 +258,12 @@ void StudyStore::setDetached(qint64 id, bool detached)
     s.bind(1, qint64(detached ? 1 : 0)).bind(2, id).step();
 }
 
+void StudyStore::moveToWord(qint64 id, int wordPosition)
+{
+    Statement s(_db, "UPDATE notes SET word_position = ?, detached = 0 WHERE id = ?");
+    s.bind(1, qint64(wordPosition)).bind(2, id).step();
+}
+
 QList<Note> StudyStore::notes(const QString& book, const QString& search) const
 {
     const QByteArray sql = QByteArray("SELECT ") + noteColumns
@@ -283,6 +295,25 @@ QStringList StudyStore::markedVerses(const StudyAnchor& chapter) const
     Statement s(_db, "SELECT slokano FROM notes WHERE book = ?1 AND part = ?2 AND section = ?3 AND chapter = ?4 "
                      "UNION SELECT slokano FROM bookmarks WHERE book = ?1 AND part = ?2 AND section = ?3 AND chapter = ?4");
     s.bind(1, chapter.book).bind(2, chapter.part).bind(3, chapter.section).bind(4, chapter.chapter);
+    QStringList out;
+    while (s.step())
+        out.append(s.text(0));
+    return out;
+}
+
+QStringList StudyStore::everywhereLemmas() const
+{
+    Statement s(_db, "SELECT DISTINCT lemma FROM notes WHERE every_occurrence = 1 AND lemma <> ''");
+    QStringList out;
+    while (s.step())
+        out.append(s.text(0));
+    return out;
+}
+
+QStringList StudyStore::books() const
+{
+    Statement s(_db, "SELECT book FROM bookmarks UNION SELECT book FROM notes UNION SELECT book FROM history "
+                     "ORDER BY 1");
     QStringList out;
     while (s.step())
         out.append(s.text(0));

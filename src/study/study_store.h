@@ -51,6 +51,7 @@ public:
 
     qint64 addBookmark(const StudyAnchor& anchor, const QString& label);
     void removeBookmark(qint64 id);
+    void setBookmarkLabel(qint64 id, const QString& label);
     QList<Bookmark> bookmarks(const QString& book = QString()) const;
     bool isBookmarked(const StudyAnchor& verse) const;
 
@@ -58,11 +59,18 @@ public:
     void updateNote(qint64 id, const QString& text, bool everyOccurrence);
     void removeNote(qint64 id);
     void setDetached(qint64 id, bool detached);
+    // Puts a note on its word again, found at another position of its verse (no longer detached).
+    void moveToWord(qint64 id, int wordPosition);
     // Notes, newest change first; of one book when given; whose text holds `search` when given.
     QList<Note> notes(const QString& book = QString(), const QString& search = QString()) const;
     QList<Note> notesOfVerse(const StudyAnchor& verse) const;
     // The verse numbers of a chapter that have a note or a bookmark (the marks of the verse list).
     QStringList markedVerses(const StudyAnchor& chapter) const;
+
+    // The lemmas whose notes are shown wherever the lemma appears.
+    QStringList everywhereLemmas() const;
+    // Every book that has a bookmark, a note or a verse in the history, sorted.
+    QStringList books() const;
 
     // Records a verse opened: it becomes the newest entry (an older entry of the same verse goes);
     // at most historyLimit entries are kept.

@@ -14,6 +14,7 @@
 #include "shell/service_registry.h"
 #include "search/search_index_builder.h"
 #include "state/cookie_store.h"
+#include "study/study_provider.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -144,11 +145,15 @@ public:
         ServiceRegistry::resetForTests(settings);
         ServiceRegistry::instance().bootstrap();
         Router::instance().reset();
+        // Each file studies in a database of its own.
+        StudyProvider::instance().useFile(
+            QDir(_scratch.path()).filePath(QStringLiteral("study-%1.sqlite").arg(++_studyFiles)));
     }
 
 private:
     LoopbackServer* _server;
     QTemporaryDir _scratch;
+    int _studyFiles = 0;
 };
 
 class Setup : public QObject {
