@@ -1,4 +1,5 @@
 #include "corpus/user_library.h"
+#include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_shelf.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
@@ -139,6 +140,7 @@ int main(int argc, char* argv[])
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
     content.userLibraryFolder = UserLibrary::defaultFolder(); // the user's own books, after the site's
+    ContentLexicon::install(); // offline dictionary lookups go through the lexicon
     // Dictionary lookups understand what a reader types, as the library search does.
     DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     ServiceRegistry& registry = ServiceRegistry::instance();
