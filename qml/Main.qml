@@ -69,7 +69,8 @@ ApplicationWindow {
     height: 800
     visible: true
     locale: Qt.locale("en_US")
-    font.family: "Noto Sans"
+    // The font is the application's (ReaderFont), which the style's font starts from: Noto Sans
+    // and, for each Indic script, the Noto Sans that can shape it.
 
     // Light, dark, or as the desktop is: the UI state decides; the colours by role are in Theme.
     Material.theme: UIStateProvider.darkMode ? Material.Dark : Material.Light

@@ -9,6 +9,7 @@
 #include "loopback_server.h"
 
 #include "content/content_settings.h"
+#include "shell/reader_font.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
 #include "search/search_index_builder.h"
@@ -136,6 +137,7 @@ public slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        ReaderFont::apply(); // the reader's font, as the application sets it
         _server = new LoopbackServer(this);
         _testServer = new TestServer(_server, this);
         qmlRegisterSingletonInstance("QuillorasTest", 1, 0, "TestServer", _testServer);
