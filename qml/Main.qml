@@ -79,6 +79,19 @@ ApplicationWindow {
     Material.primary: Material.Indigo
     Material.accent: UIStateProvider.darkMode ? "#9FA8DA" : Material.Indigo
 
+    // A theme chosen by the reader fades in over 200 ms, over every layer of the window.
+    function chooseTheme(key) {
+        themeFade.choose(key);
+    }
+    ThemeFade {
+        id: themeFade
+        parent: window.contentItem.parent
+        source: window.contentItem.parent
+        width: window.width
+        height: window.height
+        z: 2000000
+    }
+
     KeyboardShortcuts {
         id: keyboard
         objectName: "keyboardShortcuts"
