@@ -5,7 +5,8 @@
 // platform, OpenGL, the threaded render loop); without one it is the offscreen platform (software
 // renderer), and the first line says so.
 //
-// Each round, after the window has come to rest, alternately to dark and to light:
+// Each round, after the window has come to rest, alternately to dark and to light (every other
+// round starts from the other theme, set at once and not timed):
 //   fade:  the reader's choice (the window's chooseTheme, as the display menu calls it), from the
 //          call to the end of the fade; every swapped frame is timed, and the longest gap between
 //          two frames (the call counting as the first) is what a reader sees as a late frame;
@@ -163,8 +164,10 @@ int main(int argc, char** argv)
 
     std::vector<double> longestGaps, fadeMs, jumpMs, idleMs;
     for (int round = 0; round < rounds; ++round) {
-        const QString key = ui->darkMode() ? QStringLiteral("light") : QStringLiteral("dark");
+        if (round % 2 == 1) // every other round starts from the other theme: the fades alternate
+            ui->setTheme(ui->darkMode() ? QStringLiteral("light") : QStringLiteral("dark"));
         settle();
+        const QString key = ui->darkMode() ? QStringLiteral("light") : QStringLiteral("dark");
         const qint64 start = nowNs();
         QMetaObject::invokeMethod(window, "chooseTheme", Q_ARG(QVariant, QVariant(key)));
         if (!spinUntil([&] { return ui->theme() == key && !fade->isVisible(); }, 10000))
@@ -173,8 +176,10 @@ int main(int argc, char** argv)
         const std::vector<qint64> frames = swapsBetween(start, end);
         qint64 longest = 0;
         qint64 previous = start;
+        QString gaps;
         for (qint64 t : frames) {
             longest = std::max(longest, t - previous);
+            gaps += QString::number(double(t - previous) / 1e6, 'f', 1) + QLatin1Char(' ');
             previous = t;
         }
         longestGaps.push_back(double(longest) / 1e6);
@@ -185,8 +190,10 @@ int main(int argc, char** argv)
         jumpMs.push_back(toNextFrame(window, [&] { ui->setTheme(back); }));
         settle();
         idleMs.push_back(toNextFrame(window, [] {}));
-        std::printf("round %d (to %s): fade %.1f ms in %zu frames, longest gap %.1f ms; at once %.1f ms; idle %.1f ms\n",
-            round + 1, qPrintable(key), fadeMs.back(), frames.size(), longestGaps.back(), jumpMs.back(), idleMs.back());
+        std::printf("round %d (to %s): fade %.1f ms in %zu frames (gaps %s), longest gap %.1f ms; at once %.1f ms; idle "
+                    "%.1f ms\n",
+            round + 1, qPrintable(key), fadeMs.back(), frames.size(), qPrintable(gaps.trimmed()), longestGaps.back(),
+            jumpMs.back(), idleMs.back());
     }
     std::printf("theme_fade_longest_gap_ms=%.1f theme_fade_median_gap_ms=%.1f theme_fade_ms=%.1f "
                 "theme_jump_frame_ms=%.1f idle_frame_ms=%.1f\n",

@@ -79,14 +79,14 @@ ApplicationWindow {
     Material.primary: Material.Indigo
     Material.accent: UIStateProvider.darkMode ? "#9FA8DA" : Material.Indigo
 
-    // A theme chosen by the reader fades in over 200 ms, over every layer of the window.
+    // A theme chosen by the reader fades in over 200 ms, over the pages and their dialogs.
     function chooseTheme(key) {
         themeFade.choose(key);
     }
     ThemeFade {
         id: themeFade
         parent: window.contentItem.parent
-        source: window.contentItem.parent
+        source: window.contentItem
         width: window.width
         height: window.height
         z: 2000000

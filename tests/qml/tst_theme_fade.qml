@@ -5,9 +5,9 @@ import Quilloras
 import Quilloras.Core
 import QuillorasTest
 
-// The theme chosen in the display menu changes over a fade in the root window: the window's
-// picture is taken before the new theme applies, lies over it at full strength when it does, and
-// fades out over the fade's duration, after which nothing of it is left.
+// The theme chosen in the display menu changes over a fade in the root window: the pages' picture
+// is taken before the new theme applies, lies over it at full strength when it does, and fades out
+// over the fade's duration, after which the pages are shown themselves again and no picture is kept.
 TestCase {
     id: testCase
     name: "ThemeFade"
@@ -46,6 +46,7 @@ TestCase {
         const before = UIStateProvider.darkMode;
         verify(before !== data.dark);
         const f = fade();
+        const old = findChild(f, "themeOldLayer");
         // Chosen from the display menu, as a reader does.
         mouseClick(findChild(win.contentItem, "displayButton"));
         tryVerify(() => findChild(win.Overlay.overlay, "theme_" + data.key) !== null, 3000);
@@ -55,12 +56,12 @@ TestCase {
         let atChange = null;
         const record = () => {
             if (atChange === null)
-                atChange = { opacity: f.opacity, visible: f.visible, source: findChild(f, "themePicture").sourceItem };
+                atChange = { opacity: old.opacity, visible: f.visible, source: findChild(f, "themePicture").sourceItem };
         };
         const steps = [];
-        const step = () => steps.push(f.opacity);
+        const step = () => steps.push(old.opacity);
         UIStateProvider.themeChanged.connect(record);
-        f.opacityChanged.connect(step);
+        old.opacityChanged.connect(step);
         const started = Date.now();
         mouseClick(item);
         // Not at once: the window's picture is taken first.
@@ -70,11 +71,11 @@ TestCase {
         tryCompare(f, "visible", false, 2000);
         const took = Date.now() - started;
         UIStateProvider.themeChanged.disconnect(record);
-        f.opacityChanged.disconnect(step);
+        old.opacityChanged.disconnect(step);
         // The old picture covered the new theme when it applied, then faded out step by step.
         compare(atChange.opacity, 1);
         compare(atChange.visible, true);
-        compare(atChange.source, win.contentItem.parent);
+        compare(atChange.source, win.contentItem);
         verify(took >= f.duration, "over in " + took + " ms");
         const between = steps.filter(o => o > 0 && o < 1);
         verify(between.length > 0, "no step between: " + steps.join(", "));
@@ -83,6 +84,8 @@ TestCase {
         compare(steps[steps.length - 1], 0);
         compare(f.running, false);
         compare(findChild(f, "themePicture").sourceItem, null);
+        compare(findChild(f, "themePictureAfter").sourceItem, null);
+        compare(findChild(f, "themePicture").hideSource, false); // the pages are shown again
         compare(UIStateProvider.theme, data.key);
     }
 }
