@@ -87,8 +87,10 @@ Item {
     property Component _dictionaryDialog: null
     property var _openDialog: null
     onIsDesktopChanged: {
-        if (!isDesktop && _openDialog)
+        if (!isDesktop && _openDialog) {
+            _openDialog.handingOver = true;
             _openDialog.close();
+        }
         if (isDesktop && PlaceKeeper.openDictionary)
             Qt.callLater(keys._takeOverDictionary);
     }

@@ -22,6 +22,9 @@ Dialog {
     property int handedTab: -1
     property string handedText: ""
     readonly property alias tabs: tabs
+    // Set by whoever closes the dialog because the layout became the phone's: its place then stays
+    // for the phone's screen. Closed otherwise, no dictionary is open any more.
+    property bool handingOver: false
 
     // Whether the window still has the desktop layout (when it has not, the dialog goes because
     // the layout changed, and its place stays for the phone's screen).
@@ -49,8 +52,10 @@ Dialog {
         if (handedText !== "")
             tabs.typedText = handedText;
     }
+    // Gone while open (its table went with the desktop layout) in a window that no longer has the
+    // desktop layout: its place stays for the phone's screen.
     Component.onDestruction: {
-        if (_inDesktopLayout())
+        if (!handingOver && (!_shown || _inDesktopLayout()))
             PlaceKeeper.dropDictionary(dialog);
     }
 
@@ -185,12 +190,14 @@ Dialog {
             w.update();
     }
     onAboutToHide: {
+        if (!handingOver) // closed by the reader: no dictionary is open any more
+            PlaceKeeper.dropDictionary(dialog);
         _awaitingFrame = false;
         frameFallback.stop();
     }
     onClosed: {
         _shown = false;
-        if (_inDesktopLayout())
+        if (!handingOver)
             PlaceKeeper.dropDictionary(dialog);
         dictLookup.close();
         if (destroyOnClose)

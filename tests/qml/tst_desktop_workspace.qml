@@ -414,7 +414,8 @@ TestCase {
                             + "{\"Word\":\"a\",\"DICT\":\"Two\",\"Meaning\":\"second\"},"
                             + "{\"Word\":\"a\",\"DICT\":\"Three\",\"Meaning\":\"third\"}]");
         // The dialog of a word link: the table's own, which goes with the table.
-        item("saTable").openDictionary("धर्मक्षेत्र");
+        const dialog = item("saTable").openDictionary("धर्मक्षेत्र");
+        tryCompare(dialog, "opened", true, 3000); // the opening transition is over
         tryVerify(() => overlayItem("dictionaryTabBar") !== null && overlayItem("dictionaryTabBar").count === 3, 5000);
         const title = overlayItem("dictionaryTitle").text;
         mouseClick(overlayItem("dictionaryTabBar").itemAt(2));
@@ -428,6 +429,7 @@ TestCase {
         tryVerify(() => Router.currentPath.indexOf("/dictionary/") === 0, 3000, Router.currentPath);
         compare(Router.stack.slice(0, 3), ["/books", "/slokams", "/analysis"]);
         tryVerify(() => openPopups().length === 0, 3000);
+        tryCompare(win.pages, "busy", false, 3000);
         const screen = item("dictionaryScreen");
         compare(screen.word, PlaceKeeper.openDictionary.word);
         verify(title.indexOf(Transliterator.display(screen.word, UIStateProvider.script)) > 0, title);
