@@ -41,7 +41,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("firstLine"); // of standard error when the status is not 0, else of the output
+        QTest::addColumn<QString>("firstLine"); // the first line(s) of standard error when the status is not 0, else of the output
         QTest::newRow("unknown option") << QStringList { "--foo" } << 2 << "Unknown option 'foo'.";
         QTest::newRow("unknown option after a good one") << QStringList { "--theme", "dark", "--foo=1" } << 2
                                                          << "Unknown option 'foo'.";
@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("scan") << QStringList { "--scan", "धर्मक्षेत्रे कुरुक्षेत्रे समवेता युयुत्सवः । मामकाः पाण्डवाश्चैव किमकुर्वत सञ्जय ॥" }
                               << 0 << "धर्मक्षेत्रे कुरुक्षेत्रे समवेता युयुत्सवः";
         QTest::newRow("look-up") << QStringList { "--lookup", "zzzz" } << 1 << "No dictionary entries found.";
+        // One letter from a headword of the bundled dictionary: the nearest headwords are offered.
+        QTest::newRow("look-up, near a headword") << QStringList { "--lookup", "dharmo" } << 1
+                                                  << "No dictionary entries found.\nDid you mean: धर्म";
         QTest::newRow("a place of the wrong form") << QStringList { "--open", "a/b" } << 2
                                                     << "Cannot open \"a/b\": a verse is named as "
                                                        "BOOK/PART/SECTION/CHAPTER/VERSE, BOOK/CHAPTER/VERSE in a book "
@@ -69,7 +72,7 @@ private slots:
         const Run done = run(args);
         QCOMPARE(done.status, status);
         const QString shown = status == 0 || args.contains("--lookup") ? done.out : done.err;
-        QVERIFY2(shown.section(u'\n', 0, 0).startsWith(firstLine), qPrintable(shown));
+        QVERIFY2(shown.section(u'\n', 0, int(firstLine.count(u'\n'))).startsWith(firstLine), qPrintable(shown));
         QVERIFY2(!done.err.contains("display"), qPrintable(done.err));
     }
 

@@ -7,6 +7,7 @@
 #include "lexicon/dictd_reader.h"
 #include "lexicon/dictionary_importer.h"
 #include "lexicon/lexicon_lookup.h"
+#include "shell/lookup_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,8 @@ private slots:
     void formatRecognisedFromContent();
     void dictdNumbers_data();
     void dictdNumbers();
+    void dictdSpelledHeadword_data();
+    void dictdSpelledHeadword();
 
 private:
     QTemporaryDir _dir;
@@ -123,8 +126,14 @@ void TestLexiconImport::initTestCase()
                               ":dharma:law, duty & right <conduct>\n"
                               "  the second line of dharma\n"
                               ":deva:a god\n"
-                              ":रामः:Rama, the hero\n";
+                              ":रामः:Rama, the hero\n"
+                              ":अग्नि:fire\n";
     writeFile(_dir.filePath("jargon.txt"), jargon);
+    // The same without --allchars: the index keys reduced forms ("अगन" for अग्नि), as Debian's
+    // dictionaries are built.
+    QString reducedFailure = runTool("dictfmt", { "-j", "--utf8", "-s", "Test Lexicon", "--without-time", "reduced" },
+        _dir.path(), jargon);
+    QVERIFY2(reducedFailure.isEmpty(), qPrintable(reducedFailure));
     QString failure = runTool("dictfmt",
         { "-j", "--utf8", "--allchars", "-s", "Test Lexicon", "--without-time", "testlex" }, _dir.path(), jargon);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -138,7 +147,8 @@ void TestLexiconImport::initTestCase()
     // StarDict, from a tab-separated source with markup, alternates and a Devanagari headword.
     const QByteArray tab = "dharma|dharmaH\t<b>law</b>, duty<br>virtue &amp; merit\n"
                            "अङ्क\thook; the number <i>nine</i>\n"
-                           "rAma\tthe hero\\nof the epic\n";
+                           "rAma\tthe hero\\nof the epic\n"
+                           "deva\ta god; a deity | heavenly\n";
     writeFile(_dir.filePath("source.txt"), tab);
     failure = runTool("pyglossary",
         { "source.txt", "sd/lex.ifo", "--read-format=Tabfile", "--write-format=Stardict", "--no-progress-bar" },
@@ -153,6 +163,7 @@ void TestLexiconImport::dictdFromDictfmt_data()
     QTest::addColumn<QString>("index");
     QTest::newRow("dictzip") << QStringLiteral("testlex.index");
     QTest::newRow("plain .dict") << QStringLiteral("plain.index");
+    QTest::newRow("reduced index") << QStringLiteral("reduced.index");
 }
 
 void TestLexiconImport::dictdFromDictfmt()
@@ -161,10 +172,10 @@ void TestLexiconImport::dictdFromDictfmt()
     const QString out = _dir.filePath(index + ".sqlite");
     const DictionaryImporter::Report report = import({ _dir.filePath(index) }, out);
     // The 00-database-* entries are the name and description, not words.
-    QCOMPARE(report.imported, 3);
+    QCOMPARE(report.imported, 4);
     QCOMPARE(report.skipped, 0);
     QCOMPARE(report.names, QStringList { "Test Lexicon" });
-    QCOMPARE(report.summary(), QStringLiteral("3 entries imported, 0 skipped"));
+    QCOMPARE(report.summary(), QStringLiteral("4 entries imported, 0 skipped"));
 
     LexiconLookup lookup({ out });
     // Keyed in Devanagari, the original spelling kept; the plain text as the file holds it.
@@ -174,6 +185,11 @@ void TestLexiconImport::dictdFromDictfmt()
             "dharma | Test Lexicon | dharma\nlaw, duty &amp; right &lt;conduct&gt;\n  the second line of dharma" });
     QCOMPARE(describe(lookup.lookup("धर्म").entries), describe(dharma.entries));
     QCOMPARE(lookup.lookup("रामः").entries.size(), 1);
+    // The headword as the text spells it, whatever the index made of it.
+    const LexiconLookup::Answer agni = lookup.lookup("अग्नि");
+    QCOMPARE(agni.step, 1);
+    QCOMPARE(agni.entries.value(0).word, QStringLiteral("अग्नि"));
+    QCOMPARE(lookup.lookup("agni").entries.size(), 1);
     QVERIFY(lookup.lookup("00-database-short").entries.isEmpty());
 }
 
@@ -182,7 +198,7 @@ void TestLexiconImport::starDictFromPyglossary()
     const QString out = _dir.filePath("stardict.sqlite");
     // Any one of the dictionary's files stands for all of them.
     const DictionaryImporter::Report report = import({ _dir.filePath("sd/lex.dict.dz") }, out);
-    QCOMPARE(report.imported, 3);
+    QCOMPARE(report.imported, 4);
     QCOMPARE(report.skipped, 0);
     QCOMPARE(report.forms, 1); // dharmaH, from the .syn file
 
@@ -198,6 +214,10 @@ void TestLexiconImport::starDictFromPyglossary()
     QCOMPARE(anka.step, 3);
     QCOMPARE(describe(anka.entries), QStringList { "अङ्क | source.txt | hook; the number <i>nine</i>" });
     QCOMPARE(lookup.lookup("rAma").entries.value(0).meaning, QStringLiteral("the hero\nof the epic"));
+    // One plain line is shown as the file holds it: not split at ";" and "|" into the reader's own
+    // layout, which its own dictionaries keep.
+    const QList<DictionaryEntry> deva = lookup.lookup("deva").entries;
+    QCOMPARE(LookupCommand::format(deva), QStringLiteral("source.txt\na god; a deity | heavenly\n"));
 }
 
 // A hand-made StarDict: 64-bit offsets, a gzip index, no sametypesequence (each entry's own type
@@ -245,15 +265,15 @@ void TestLexiconImport::damagedStarDictSkipsBadEntries()
     writeFile(folder + "/lex.idx", index);
     const QString out = folder + "/out.sqlite";
     const DictionaryImporter::Report report = import({ folder + "/lex.ifo" }, out);
-    QCOMPARE(report.imported, 3);
+    QCOMPARE(report.imported, 4);
     QCOMPARE(report.skipped, 2);
     QCOMPARE(report.firstProblems.size(), 2);
     QVERIFY2(report.firstProblems[0].endsWith(
-                 "entry 4 (beyond): its text at offset 1048576, 10 bytes: it lies beyond the end of the text"),
+                 "entry 5 (beyond): its text at offset 1048576, 10 bytes: it lies beyond the end of the text"),
         qPrintable(report.firstProblems[0]));
-    QVERIFY2(report.firstProblems[1].endsWith("entry 5: its headword is not valid UTF-8"),
+    QVERIFY2(report.firstProblems[1].endsWith("entry 6: its headword is not valid UTF-8"),
         qPrintable(report.firstProblems[1]));
-    QVERIFY(report.summary().startsWith("3 entries imported, 2 skipped:\n  "));
+    QVERIFY(report.summary().startsWith("4 entries imported, 2 skipped:\n  "));
 
     // A damaged chunk of the compressed text: the entries in it are skipped, the file is not refused.
     QByteArray packed = readFile(folder + "/lex.dict.dz");
@@ -329,6 +349,9 @@ void TestLexiconImport::projectJsonAndTsv()
     const LexiconLookup::Answer form = lookup.lookup("धर्मक्षेत्रे");
     QCOMPARE(form.step, 2);
     QCOMPARE(form.entries.size(), 2);
+    QVERIFY(!form.entries.first().asWritten);
+    QCOMPARE(LookupCommand::format({ DictionaryEntry { "w", "D", "a; b", form.entries.first().asWritten } }),
+        QStringLiteral("D\n🔹 a\n•  b\n"));
 
     // Bad elements and rows are skipped and counted, with their lines.
     const QString json = _dir.filePath("bad.json");
@@ -436,6 +459,27 @@ void TestLexiconImport::dictdNumbers()
     QCOMPARE(DictdReader::decodeNumber(digits, decoded), valid);
     if (valid)
         QCOMPARE(decoded, value);
+}
+
+void TestLexiconImport::dictdSpelledHeadword_data()
+{
+    QTest::addColumn<QString>("indexed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("headword");
+    QTest::newRow("vowel signs dropped") << "अगन" << "अग्नि <n, m>\nFeuer" << "अग्नि";
+    QTest::newRow("punctuation after it") << "अ" << "अ॰, अन॰\n\nverneinend" << "अ";
+    QTest::newRow("case and several words") << "rig veda" << "Rig Veda, the\nthe oldest" << "Rig Veda";
+    QTest::newRow("text without the headword") << "dharma" << "law, duty" << "dharma";
+    QTest::newRow("first line only") << "dharma" << "law\ndharma" << "dharma";
+    QTest::newRow("kept as indexed") << "dharma" << "dharma\nlaw" << "dharma";
+}
+
+void TestLexiconImport::dictdSpelledHeadword()
+{
+    QFETCH(QString, indexed);
+    QFETCH(QString, text);
+    QFETCH(QString, headword);
+    QCOMPARE(DictdReader::spelledHeadword(indexed, text), headword);
 }
 
 QTEST_GUILESS_MAIN(TestLexiconImport)

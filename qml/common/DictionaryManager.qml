@@ -192,6 +192,7 @@ Popup {
 
     FileDialog {
         id: chooser
+        objectName: "dictionaryChooser"
         title: "Add a dictionary"
         fileMode: FileDialog.OpenFiles
         nameFilters: ["Dictionaries (*.ifo *.idx *.idx.gz *.dict *.dict.dz *.index *.babylon *.gls *.json *.tsv)",

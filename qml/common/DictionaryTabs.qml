@@ -306,6 +306,10 @@ Item {
                 MeaningPage {
                     required property var modelData
                     required property int index
+                    // Only the page in view and those it slides between are shown: pages a new
+                    // lookup adds beyond them are not placed by the view until they are reached,
+                    // and would otherwise be drawn over the first.
+                    visible: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
                     entry: modelData
                     entryIndex: index
                     onLinkClicked: link => tabs.openLink(link)

@@ -10,7 +10,6 @@
 
 #include "off_thread.h"
 
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QLocale>
 #include <QDir>
@@ -295,12 +294,14 @@ QCoro::Task<ApiClient::Answer> ApiClient::_transfer(Target target)
     for (const auto& [name, value] : target.headers)
         request.setRawHeader(name, value);
     const HttpTransfer::Limits limits { _settings.requestTimeoutMs, _settings.requestDeadlineMs, _settings.maxBodyBytes };
-    HttpTransfer transfer(_network, request, target.address, limits, _memory.take());
-    if (!transfer.isDone())
-        co_await qCoro(&transfer, &HttpTransfer::done);
+    // Named, not a temporary of the await: g++ 12 destroys those twice.
+    auto future8 = _network.get(request, target.address, limits, _memory.take());
+    const std::shared_ptr<NetworkThread::Answer> answered = co_await future8;
+    future8 = {};
     alive.check();
-    co_return Answer { transfer.status(), transfer.takeBody(), transfer.failure(), transfer.etag(),
-        transfer.lastModified() };
+    NetworkThread::Answer& got = *answered;
+    co_return Answer { got.status, std::move(got.body), std::move(got.failure), std::move(got.etag),
+        std::move(got.lastModified) };
 }
 
 const QByteArray& ApiClient::_bodyOf(const Answer& answer, const QString& statusMessage)

@@ -6,6 +6,7 @@
 #include "document_memory.h"
 #include "lifetime.h"
 #include "memory_pressure.h"
+#include "network_thread.h"
 #include "shloka_collection.h"
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -166,7 +167,7 @@ private:
     AddressReporter _showApiUrl;
     ContentSettings _settings;
     DocumentMemory _memory;
-    QNetworkAccessManager _network;
+    NetworkThread _network; // every transfer, on a thread of its own
     DocumentCache _documents;
     QHash<QString, QFuture<Loaded>> _reading; // documents being read, by address
     MemoryPressure _pressure;

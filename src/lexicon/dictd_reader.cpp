@@ -21,16 +21,59 @@ bool isDatabaseEntry(const QString& headword)
     return headword.startsWith(QLatin1String("00-database-")) || headword.startsWith(QLatin1String("00database"));
 }
 
-// The text of an "00-database-*" entry: dictfmt writes the headword as its first line.
+// The text of an "00-database-*" entry: dictfmt writes the headword as its first line, spelled in
+// full ("00-database-short") even where the index keys it reduced ("00databaseshort").
 QString databaseText(const QString& headword, const QString& body)
 {
     QString text = body.trimmed();
-    if (text.startsWith(headword))
-        text = text.mid(headword.size()).trimmed();
+    const qsizetype end = text.indexOf(u'\n');
+    if (end < 0)
+        return text.startsWith(headword) ? text.mid(headword.size()).trimmed() : text;
+    if (isDatabaseEntry(text.left(end)) || text.startsWith(headword))
+        text = text.mid(end + 1).trimmed();
     return text;
 }
 
+// dictfmt's reduced form of a headword: lower case, letters, digits and single spaces only.
+QString reduced(QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            kept += c.toLower();
+        else if (c.isSpace())
+            kept += u' ';
+    }
+    return kept.simplified();
+}
+
 } // namespace
+
+QString DictdReader::spelledHeadword(const QString& indexHeadword, const QString& text)
+{
+    const QString target = reduced(indexHeadword);
+    if (target.isEmpty())
+        return indexHeadword;
+    QStringView line = QStringView(text).trimmed();
+    if (const qsizetype end = line.indexOf(u'\n'); end >= 0)
+        line = line.first(end).trimmed();
+    // The longest start of the line, cut between words, that reduces to the index's headword.
+    QStringView found;
+    for (qsizetype end = 0; end <= line.size(); ++end) {
+        if (end < line.size() && !line[end].isSpace())
+            continue;
+        const QString start = reduced(line.first(end));
+        if (start == target)
+            found = line.first(end);
+        else if (start.size() > target.size())
+            break;
+    }
+    // Without the punctuation that ends it ("अ॰," for "अ").
+    while (!found.isEmpty() && !found.back().isLetterOrNumber() && !found.back().isMark())
+        found.chop(1);
+    return found.isEmpty() ? indexHeadword : found.toString();
+}
 
 bool DictdReader::decodeNumber(QByteArrayView digits, quint64& value)
 {
@@ -129,7 +172,7 @@ void DictdReader::read(const QString& indexPath, LexiconSink& sink)
         // Plain text: a trailing line break is the separator between entries, not part of the meaning.
         while (body.endsWith(u'\n'))
             body.chop(1);
-        sink.entry(headword, {}, LexiconText::escapePlain(body), QString());
+        sink.entry(spelledHeadword(headword, body), {}, LexiconText::escapePlain(body), QString());
         if ((lineNumber & 1023) == 0)
             sink.progress(index.pos(), indexSize);
     }

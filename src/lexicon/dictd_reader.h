@@ -15,4 +15,10 @@ public:
     static QString textOf(const QString& indexPath);
     // A number in dictd's base64 digits; false for an empty or invalid one.
     static bool decodeNumber(QByteArrayView digits, quint64& value);
+    // The headword as the entry's text spells it. dictfmt writes the headword as the text's first
+    // line, but unless told to keep every character it keys the index by a reduced form: lower case,
+    // only letters, digits and spaces (so "अग्नि" is indexed as "अगन", its vowel signs and virama
+    // dropped). When the first line begins with a spelling that reduces to the index's headword,
+    // that spelling is the headword; otherwise the index's.
+    static QString spelledHeadword(const QString& indexHeadword, const QString& text);
 };

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -361,6 +362,13 @@ DictionaryImporter::Report DictionaryImporter::run(
             db.about(QStringLiteral("source"), files.join(u'\n'));
             db.about(QStringLiteral("entries"), QString::number(report.imported));
             db.about(QStringLiteral("skipped"), QString::number(report.skipped));
+            // Meanings from the standard formats are shown as written; the reader's own formats
+            // keep its reading layout.
+            const bool ownFormat = std::any_of(sources.begin(), sources.end(), [](const auto& source) {
+                return source.kind == DictionaryFormat::Kind::Json || source.kind == DictionaryFormat::Kind::Tsv;
+            });
+            if (!ownFormat)
+                db.about(QStringLiteral("layout"), QStringLiteral("as written"));
             db.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion).toLatin1().constData());
             for (const char* statement : finishing)
                 db.exec(statement);

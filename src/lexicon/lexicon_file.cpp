@@ -91,6 +91,7 @@ LexiconFile::LexiconFile(const QString& path)
         } else {
             _prefix = _prepare("SELECT DISTINCT key FROM entries WHERE key >= ?1 AND key < ?2 ORDER BY key LIMIT ?3");
         }
+        _asWritten = about(QStringLiteral("layout")) == u"as written";
     } catch (...) {
         for (sqlite3_stmt* statement : { _entries, _word, _forms, _byFold, _bySkeleton, _prefix })
             sqlite3_finalize(statement);
@@ -136,7 +137,7 @@ void LexiconFile::appendEntries(const QString& key, QList<DictionaryEntry>& resu
     bindText(_entries, 1, key.toUtf8());
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(_entries)) == SQLITE_ROW)
-        result << DictionaryEntry { columnText(_entries, 0), columnText(_entries, 1), columnText(_entries, 2) };
+        result << DictionaryEntry { columnText(_entries, 0), columnText(_entries, 1), columnText(_entries, 2), _asWritten };
     if (step != SQLITE_DONE)
         _fail(step);
 }

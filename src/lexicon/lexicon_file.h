@@ -55,5 +55,6 @@ private:
     sqlite3_stmt* _prefix = nullptr;
     sqlite3_stmt* _word = nullptr;
     bool _hasAbout = false;
+    bool _asWritten = false; // its meanings keep their dictionary's layout (the about table's "layout")
     QElapsedTimer _timer; // since the current query began (the progress handler stops it when late)
 };

@@ -130,6 +130,15 @@ LexiconLookup::Answer LexiconLookup::lookup(const QString& word)
     return answer;
 }
 
+QStringList LexiconLookup::suggestionsFor(const QString& word)
+{
+    try {
+        return lookup(word).suggestions;
+    } catch (...) {
+        return {}; // the lookup itself reports what failed
+    }
+}
+
 QStringList LexiconLookup::_suggest(const QString& key)
 {
     // Headwords with the same start, from the longest shared beginning down to the first letter.

@@ -33,6 +33,10 @@ public:
         int step = 0; // the step that answered (1 to 4), 0 for none
     };
     Answer lookup(const QString& word);
+    // The nearest headwords to a word that nothing answers ("Did you mean"): empty when the word is
+    // found, nothing is near, or a file cannot be read. What the dictionary views and the lookup
+    // command offer alike.
+    QStringList suggestionsFor(const QString& word);
     const QStringList& files() const { return _paths; }
 
     static constexpr int maxSuggestions = 8;

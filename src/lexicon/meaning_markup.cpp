@@ -236,10 +236,10 @@ bool MeaningMarkup::isMarked(const QString& meaning)
     return tag.match(meaning).hasMatch();
 }
 
-MeaningMarkup::Shown MeaningMarkup::render(const QString& meaning, int pieceLength)
+MeaningMarkup::Shown MeaningMarkup::render(const QString& meaning, bool asWritten, int pieceLength)
 {
     PieceWriter out(std::max(pieceLength, 16));
-    if (isMarked(meaning))
+    if (asWritten || isMarked(meaning))
         renderMarked(meaning, out);
     else
         out.text(MeaningFormatter::parseMeaning(meaning, decoder()));

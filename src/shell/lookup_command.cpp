@@ -6,6 +6,7 @@
 #include "content/meaning_formatter.h"
 #include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_shelf.h"
+#include "lexicon/lexicon_lookup.h"
 #include "lexicon/meaning_markup.h"
 #include "search/query_reader.h"
 #include "shell/deployment_settings.h"
@@ -53,7 +54,8 @@ QString LookupCommand::format(const QList<DictionaryEntry>& entries)
     QStringList blocks;
     for (const DictionaryEntry& entry : entries)
         blocks << entry.dict + u'\n'
-                + (MeaningMarkup::isMarked(entry.meaning) ? MeaningMarkup::render(entry.meaning).plain
+                + (entry.asWritten || MeaningMarkup::isMarked(entry.meaning)
+                        ? MeaningMarkup::render(entry.meaning, entry.asWritten).plain
                                                           : MeaningFormatter::parseMeaning(entry.meaning))
                 + u'\n';
     return blocks.join(u'\n');
@@ -82,8 +84,16 @@ LookupCommand::Outcome LookupCommand::lookUp(const ContentSettings& settings, co
         notices += notice + u'\n';
     if (answer.failure)
         return { Unreadable, QString(), notices + QStringLiteral("Error: ") + *answer.failure + u'\n' };
-    if (answer.entries.isEmpty())
-        return { NoneFound, QStringLiteral("No dictionary entries found.\n"), notices };
+    if (answer.entries.isEmpty()) {
+        QString none = QStringLiteral("No dictionary entries found.\n");
+        // The nearest headwords, as the dictionary views offer them.
+        const QStringList near = DictionaryShelf::instance().isOpen()
+            ? DictionaryShelf::instance().lookup()->suggestionsFor(word)
+            : QStringList();
+        if (!near.isEmpty())
+            none += QStringLiteral("Did you mean: ") + near.join(QLatin1String(", ")) + u'\n';
+        return { NoneFound, none, notices };
+    }
     return { Found, format(answer.entries), notices };
 }
 

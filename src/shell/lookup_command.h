@@ -9,7 +9,8 @@
 
 // `quilloras --lookup WORD`: looks WORD up in the configured dictionary without opening a window
 // and prints, for each entry, its dictionary's name and then its meaning as the dictionary views
-// show it. Exit status 0 when entries were found, 1 when none ("No dictionary entries found."),
+// show it. Exit status 0 when entries were found, 1 when none ("No dictionary entries found.",
+// then "Did you mean: ..." with the nearest headwords when there are any),
 // 2 when the dictionary cannot be read or the settings are wrong. Notices of dictionary files that
 // were skipped go to standard error. A terminal is given the text without control characters.
 class LookupCommand {

@@ -55,7 +55,7 @@ QString DictionaryLookup::_parseMeaning(const QString& meaning)
 
 QVariantMap DictionaryLookup::entryMap(const DictionaryEntry& entry)
 {
-    const MeaningMarkup::Shown shown = MeaningMarkup::render(entry.meaning);
+    const MeaningMarkup::Shown shown = MeaningMarkup::render(entry.meaning, entry.asWritten);
     int firstPieces = 0;
     qsizetype length = 0;
     while (firstPieces < shown.pieces.size() && (firstPieces == 0 || length + shown.pieces[firstPieces].size() <= firstPartLength)) {
@@ -68,7 +68,9 @@ QVariantMap DictionaryLookup::entryMap(const DictionaryEntry& entry)
         { QStringLiteral("meaning"), entry.meaning },
         { QStringLiteral("decodedWord"), entityDecoder().convert(entry.word) },
         { QStringLiteral("formattedMeaning"),
-            MeaningMarkup::isMarked(entry.meaning) ? shown.plain : MeaningFormatter::parseMeaning(entry.meaning, entityDecoder()) },
+            entry.asWritten || MeaningMarkup::isMarked(entry.meaning)
+                ? shown.plain
+                : MeaningFormatter::parseMeaning(entry.meaning, entityDecoder()) },
         { QStringLiteral("copyText"), copyText(entry) },
         { QStringLiteral("pieces"), shown.pieces },
         { QStringLiteral("firstPieces"), firstPieces },
@@ -159,12 +161,8 @@ QCoro::Task<> DictionaryLookup::_fetchDictionaryData()
             for (const DictionaryEntry& entry : entries)
                 made.append(entryMap(entry));
             QStringList near;
-            if (lexicon) {
-                try {
-                    near = lexicon->lookup(word).suggestions;
-                } catch (...) {
-                }
-            }
+            if (lexicon)
+                near = lexicon->suggestionsFor(word);
             return std::make_pair(made, near);
         });
         std::tie(maps, suggestions) = co_await formatting;

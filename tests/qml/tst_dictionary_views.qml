@@ -105,6 +105,36 @@ TestCase {
         dialog.close();
     }
 
+    // A new lookup with more entries than the last: each page has its own place side by side, none
+    // drawn over another.
+    function test_pagesOfANewLookupSideBySide() {
+        const entries = n => JSON.stringify(Array.from({ length: n }, (_, i) => ({ Word: "w", DICT: "D" + i, Meaning: "m" + i })));
+        const dialog = openDialog("w", entries(2));
+        const swipe = findChild(dialog.contentItem, "dictionaryPages");
+        tryCompare(swipe, "count", 2);
+        TestServer.setRoute(TestServer.dictionaryPath(), 200, entries(5));
+        dialog.lookup.lookUp("v");
+        tryVerify(() => !dialog.lookup.isLoading && dialog.lookup.entries.length === 5, 5000);
+        tryCompare(swipe, "count", 5);
+        waitForRendering(swipe);
+        // What is drawn: the pages shown, each in its own place.
+        const places = [];
+        for (let i = 0; i < 5; ++i) {
+            const page = swipe.itemAt(i);
+            compare(page.entryIndex, i);
+            if (page.visible)
+                places.push(page.x);
+        }
+        compare(places, [0, swipe.width]);
+        // A page reached later takes its own place.
+        swipe.currentIndex = 4;
+        tryCompare(swipe.contentItem, "moving", false);
+        tryCompare(swipe.itemAt(4), "visible", true);
+        compare(swipe.itemAt(4).x, 4 * swipe.width);
+        verify(!swipe.itemAt(0).visible && !swipe.itemAt(2).visible);
+        dialog.close();
+    }
+
     function test_managerOpensFromBothLayouts_data() {
         return [ { tag: "dialog", screen: false }, { tag: "phone screen", screen: true } ];
     }

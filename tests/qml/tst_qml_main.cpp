@@ -9,6 +9,8 @@
 #include "loopback_server.h"
 
 #include "content/content_settings.h"
+#include "lexicon/content_lexicon.h"
+#include "lexicon/dictionary_shelf.h"
 #include "shell/reader_font.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
@@ -87,6 +89,28 @@ public:
         return QFileInfo(QDir(_scratch.path()).filePath(name)).size();
     }
 
+    // A file of tests/data, as the file chooser gives it.
+    Q_INVOKABLE QUrl dataFile(const QString& name) const
+    {
+        return QUrl::fromLocalFile(QStringLiteral(QUILLORAS_TEST_DATA "/") + name);
+    }
+    // Offline lookups from the dictionary shelf, which starts empty (no bundled dictionary, none
+    // stored): the dictionaries a test adds are all it holds. For this test file only (the next
+    // file's reset asks the service again).
+    Q_INVOKABLE void useEmptyDictionaryShelf()
+    {
+        QDir(DictionaryShelf::storeFolder()).removeRecursively();
+        const QString bundled = QDir(_scratch.path()).filePath(QStringLiteral("no-bundled-dictionary"));
+        QDir().mkpath(bundled);
+        ContentSettings settings;
+        settings.siteOrigin = _server->baseUrl();
+        settings.dictionaryBase = bundled;
+        settings.requestTimeoutMs = 5000;
+        ServiceRegistry::resetForTests(settings);
+        ServiceRegistry::instance().bootstrap();
+        DictionaryShelf::instance().openFor(bundled);
+    }
+
     // Serves the search index of the served site "qmlsite", built by the index tool now; true when
     // it was built.
     Q_INVOKABLE bool serveSearchIndex()
@@ -138,6 +162,7 @@ public slots:
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
         ReaderFont::apply(); // the reader's font, as the application sets it
+        ContentLexicon::install(); // offline dictionaries answer through the lexicon, as in the application
         _server = new LoopbackServer(this);
         _testServer = new TestServer(_server, this);
         qmlRegisterSingletonInstance("QuillorasTest", 1, 0, "TestServer", _testServer);
