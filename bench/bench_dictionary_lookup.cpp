@@ -11,6 +11,7 @@
 // Last line: dictionary_lookup_ms=<median headword lookup>
 
 #include "content/sqlite_dictionary.h"
+#include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_importer.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,7 @@ double medianMs(const QStringList& words, const std::function<void(const QString
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    ContentLexicon::install();
     const int count = argc > 1 ? std::max(1000, QByteArray(argv[1]).toInt()) : 200000;
     const int rounds = 2001;
 

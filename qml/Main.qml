@@ -77,7 +77,8 @@ ApplicationWindow {
     height: 800
     visible: true
     locale: Qt.locale("en_US")
-    font.family: "Noto Sans"
+    // The font is the application's (ReaderFont), which the style's font starts from: Noto Sans
+    // and, for each Indic script, the Noto Sans that can shape it.
 
     // Light, dark, or as the desktop is: the UI state decides; the colours by role are in Theme.
     Material.theme: UIStateProvider.darkMode ? Material.Dark : Material.Light
@@ -85,6 +86,19 @@ ApplicationWindow {
     Material.foreground: UIStateProvider.darkMode ? Theme.text : undefined
     Material.primary: Material.Indigo
     Material.accent: UIStateProvider.darkMode ? "#9FA8DA" : Material.Indigo
+
+    // A theme chosen by the reader fades in over 200 ms, over the pages and their dialogs.
+    function chooseTheme(key) {
+        themeFade.choose(key);
+    }
+    ThemeFade {
+        id: themeFade
+        parent: window.contentItem.parent
+        source: window.contentItem
+        width: window.width
+        height: window.height
+        z: 2000000
+    }
 
     KeyboardShortcuts {
         id: keyboard

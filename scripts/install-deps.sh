@@ -13,7 +13,7 @@ packages=(
   qcoro-qt6-dev libsimdjson-dev libxlsxwriter-dev libsqlite3-dev
   fonts-noto-core fonts-noto-color-emoji python3 python3-openpyxl
   libicu-dev icu-devtools desktop-file-utils appstream dpkg-dev file
-  zlib1g-dev dictfmt dictzip python3-pyglossary
+  zlib1g-dev dictfmt dictzip python3-pyglossary libfontconfig-dev
 )
 
 missing=()

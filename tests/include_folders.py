@@ -78,16 +78,7 @@ def circle(graph):
 
 # Edges known to close a circle and not yet moved, each with the files that make it. They are printed
 # at every run; any other circle fails, and so does a known edge that gains a file.
-KNOWN = {
-    # The dictionary source reaches the lexicon's lookup and the headword keys; the lexicon uses the
-    # content's records and errors. To go: the lexicon's lookup handed to the dictionary source from
-    # the shell.
-    ("content", "lexicon"): {
-        ("content/dictionary_source.cpp", "lexicon/dictionary_shelf.h"),
-        ("content/dictionary_source.cpp", "lexicon/lexicon_lookup.h"),
-        ("content/sqlite_dictionary.cpp", "lexicon/headword_key.h"),
-    },
-}
+KNOWN = {}
 
 
 def main():

@@ -5,6 +5,7 @@
 #include "content/api_client.h"
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
+#include "lexicon/content_lexicon.h"
 #include "loopback_server.h"
 #include "search/library_index.h"
 #include "search/library_search.h"
@@ -104,6 +105,7 @@ class TestSearch : public QObject {
 private slots:
     void initTestCase()
     {
+        ContentLexicon::install();
         QVERIFY(_dir.isValid());
         _indexPath = _dir.filePath(QStringLiteral("search.sqlite"));
         QStringList warnings;

@@ -7,6 +7,7 @@
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/sqlite_dictionary.h"
+#include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_importer.h"
 #include "lexicon/import_command.h"
 #include "loopback_server.h"
@@ -124,6 +125,7 @@ private:
 
 void TestSqliteDictionary::initTestCase()
 {
+    ContentLexicon::install();
     QVERIFY(_dir.isValid());
     _main = buildFrom(_dir.path(), "main",
         QStringLiteral(R"([

@@ -7,6 +7,7 @@
 #include "content/dictionary_source.h"
 #include "content/sqlite_dictionary.h"
 #include "content/untrusted_sqlite.h"
+#include "lexicon/content_lexicon.h"
 #include "shell/lookup_command.h"
 #include "wait_for_result.h"
 
@@ -71,6 +72,7 @@ QStringList dictsOf(const QList<DictionaryEntry>& entries)
 class TestUntrustedSqlite : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ContentLexicon::install(); }
     void queriesAreBounded_data();
     void queriesAreBounded();
     void tablesOfAnotherShapeAreRefused_data();

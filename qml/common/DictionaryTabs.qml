@@ -22,6 +22,20 @@ Item {
     readonly property string state_: _loading ? "loading" : (_error !== "" ? "error"
                                      : (_entries.length === 0 ? "empty" : "entries"))
     property alias currentIndex: swipe.currentIndex
+    // The text typed in the lookup field (not yet sent).
+    property alias typedText: lookupField.text
+    // The tab to choose once the entries are there (a view handed over from the other layout);
+    // -1 for none. chosenTab is that tab until then, the current one after.
+    property int pendingTab: -1
+    readonly property int chosenTab: pendingTab >= 0 ? pendingTab : Math.max(0, swipe.currentIndex)
+    function _choosePendingTab() {
+        if (pendingTab < 0 || _entries.length === 0)
+            return;
+        const tab = Math.min(pendingTab, _entries.length - 1);
+        pendingTab = -1;
+        swipe.currentIndex = tab;
+    }
+    on_EntriesChanged: Qt.callLater(tabs._choosePendingTab)
     // The phone screen shows the dictionary manager over the whole window, the dialog as a dialog.
     property bool phoneLayout: false
     // The dictionary manager once it has been opened; null before.

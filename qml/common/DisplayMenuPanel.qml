@@ -54,7 +54,14 @@ Menu {
         objectName: "theme_" + key
         ButtonGroup.group: themeGroup
         checked: UIStateProvider.theme === key
-        onTriggered: UIStateProvider.theme = key
+        // The window changes its theme over a short fade; a view without one changes it at once.
+        onTriggered: {
+            const w = Window.window;
+            if (w && typeof w.chooseTheme === "function")
+                w.chooseTheme(key);
+            else
+                UIStateProvider.theme = key;
+        }
     }
     ThemeItem { key: "light"; text: "Light" }
     ThemeItem { key: "dark"; text: "Dark" }

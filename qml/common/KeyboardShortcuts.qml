@@ -85,12 +85,34 @@ Item {
         return brace < 0 ? context : context.substring(0, brace);
     }
 
-    // The dictionary dialog open on the desktop layout; it closes when the layout becomes the phone's.
+    // The dictionary dialog open on the desktop layout; it closes when the layout becomes the phone's
+    // (whose dictionary screen takes its place). The phone's dictionary screen, open when the layout
+    // becomes the desktop's, becomes this dialog, with the same word, tab and typed text.
     property Component _dictionaryDialog: null
     property var _openDialog: null
     onIsDesktopChanged: {
-        if (!isDesktop && _openDialog)
+        if (!isDesktop && _openDialog) {
+            _openDialog.handingOver = true;
             _openDialog.close();
+        }
+        if (isDesktop && PlaceKeeper.openDictionary)
+            Qt.callLater(keys._takeOverDictionary);
+    }
+    function _takeOverDictionary() {
+        const handed = PlaceKeeper.openDictionary;
+        if (!isDesktop || !handed || _openDialog)
+            return;
+        _showDictionary(handed.word, { handedTab: handed.tab, handedText: handed.typed });
+    }
+    function _showDictionary(word, properties) {
+        if (!_dictionaryDialog)
+            _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("../desktop/DictionaryDialog.qml"));
+        const host = keys.Window.window ? keys.Window.window.contentItem : keys;
+        const dialog = _dictionaryDialog.createObject(host, Object.assign({ word: word }, properties));
+        _openDialog = dialog;
+        dialog.closed.connect(() => { if (keys._openDialog === dialog) keys._openDialog = null; });
+        dialog.open();
+        return dialog;
     }
     function openDictionary() {
         const word = lookupWord();
@@ -100,14 +122,7 @@ Item {
             Router.push("/dictionary/" + encodeURIComponent(word));
             return null;
         }
-        if (!_dictionaryDialog)
-            _dictionaryDialog = Qt.createComponent(Qt.resolvedUrl("../desktop/DictionaryDialog.qml"));
-        const host = keys.Window.window ? keys.Window.window.contentItem : keys;
-        const dialog = _dictionaryDialog.createObject(host, { word: word });
-        _openDialog = dialog;
-        dialog.closed.connect(() => { if (keys._openDialog === dialog) keys._openDialog = null; });
-        dialog.open();
-        return dialog;
+        return _showDictionary(word, {});
     }
 
     // The keys sheet is made the first time it is asked for, not with the window.

@@ -14,7 +14,8 @@ Item {
     property bool _workspaceShown: false
 
     // The phone layout starts at the books; when the window was narrowed while a chapter (and a
-    // verse) were open in the workspace, their screens are stacked above it so the reader keeps the place.
+    // verse) were open in the workspace, their screens are stacked above it so the reader keeps the
+    // place, and the dictionary the workspace had open becomes the dictionary screen on top.
     function _goToBooks() {
         if (Router.currentPath !== "/" || detection.isDesktop)
             return;
@@ -25,6 +26,8 @@ Item {
             Router.push("/slokams");
         if (verseOpen)
             Router.push("/analysis");
+        if (detection._workspaceShown && PlaceKeeper.openDictionary)
+            Router.push(Router.dictionaryPath(PlaceKeeper.openDictionary.word));
     }
     function _check() {
         if (!isDesktop)

@@ -10,12 +10,54 @@ import Quilloras.Core
 // A modal dialog that looks one word up in the dictionary service and shows one tab per entry.
 // Open it with open(); it looks the word up once, after the first frame of the opening (not after
 // the opening animation), and destroys itself when closed (a lookup still running is dropped).
+// While it is open its place (word, tab, typed text) is kept for the phone's dictionary screen,
+// which takes over when the window narrows to the phone layout.
 Dialog {
     id: dialog
 
     property string word: ""
     property bool destroyOnClose: true
     readonly property DictionaryLookup lookup: dictLookup
+    // What the phone's screen had when it handed over: the tab to choose and the typed text.
+    property int handedTab: -1
+    property string handedText: ""
+    readonly property alias tabs: tabs
+    // Set by whoever closes the dialog because the layout became the phone's: its place then stays
+    // for the phone's screen. Closed otherwise, no dictionary is open any more.
+    property bool handingOver: false
+
+    // Whether the window still has the desktop layout (when it has not, the dialog goes because
+    // the layout changed, and its place stays for the phone's screen).
+    property var _window: null // kept: an item on its way out has no window any more
+    function _inDesktopLayout() {
+        return !_window || ScreenTypeHelper.isDesktopAt(_window.width, UIStateProvider.textScale);
+    }
+    property bool _shown: false // from the start of the opening to the end of the closing
+    function _keepPlace() {
+        if (_shown)
+            PlaceKeeper.keepDictionary(dialog, dictLookup.word, tabs.chosenTab, tabs.typedText);
+    }
+    Connections {
+        target: dictLookup
+        function onWordChanged() { dialog._keepPlace() }
+    }
+    Connections {
+        target: tabs
+        function onChosenTabChanged() { dialog._keepPlace() }
+        function onTypedTextChanged() { dialog._keepPlace() }
+    }
+    Component.onCompleted: {
+        if (handedTab >= 0)
+            tabs.pendingTab = handedTab;
+        if (handedText !== "")
+            tabs.typedText = handedText;
+    }
+    // Gone while open (its table went with the desktop layout) in a window that no longer has the
+    // desktop layout: its place stays for the phone's screen.
+    Component.onDestruction: {
+        if (!handingOver && (!_shown || _inDesktopLayout()))
+            PlaceKeeper.dropDictionary(dialog);
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -138,6 +180,9 @@ Dialog {
     }
 
     onAboutToShow: {
+        _shown = true;
+        _window = tabs.Window.window;
+        _keepPlace();
         _awaitingFrame = true;
         frameFallback.start();
         const w = tabs.Window.window;
@@ -145,10 +190,15 @@ Dialog {
             w.update();
     }
     onAboutToHide: {
+        if (!handingOver) // closed by the reader: no dictionary is open any more
+            PlaceKeeper.dropDictionary(dialog);
         _awaitingFrame = false;
         frameFallback.stop();
     }
     onClosed: {
+        _shown = false;
+        if (!handingOver)
+            PlaceKeeper.dropDictionary(dialog);
         dictLookup.close();
         if (destroyOnClose)
             Qt.callLater(dialog.destroy);

@@ -3,8 +3,7 @@
 #include "api_client.h"
 #include "console.h"
 #include "content_error.h"
-#include "lexicon/dictionary_shelf.h"
-#include "lexicon/lexicon_lookup.h"
+#include "offline_lexicon.h"
 #include "sqlite_dictionary.h"
 
 #include <QCoroFuture>
@@ -97,16 +96,15 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
 {
     const Lifetime::Watch alive = _lifetime.watch();
-    std::shared_ptr<LexiconLookup> lexicon;
-    if (DictionaryShelf::instance().isOpen()) {
-        lexicon = DictionaryShelf::instance().lookup();
-    } else {
+    const OfflineLexicon::Makers& makers = OfflineLexicon::makers();
+    std::shared_ptr<OfflineLexicon> lexicon = makers.kept();
+    if (!lexicon) {
         if (!_lexicon) // fails (naming it) when the setting's file or folder is not there
-            _lexicon = std::make_shared<LexiconLookup>(SqliteDictionary::dictionaryFiles(_client->settings().dictionaryBase));
+            _lexicon = makers.over(SqliteDictionary::dictionaryFiles(_client->settings().dictionaryBase));
         lexicon = _lexicon;
     }
     struct Outcome {
-        LexiconLookup::Answer answer;
+        OfflineLexicon::Answer answer;
         std::optional<QString> failure;
     };
     // The future is made before it is awaited: GCC 12 destroys a lambda's captures twice when the
@@ -125,8 +123,8 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
     if (outcome.failure)
         throw ContentError::exception(outcome.failure->mid(outcome.failure->startsWith(QLatin1String("Exception: ")) ? 11 : 0));
     // A file that cannot be read is left out; when none can, the lookup fails naming the first.
-    const LexiconLookup::Answer& answer = outcome.answer;
-    if (!answer.notices.isEmpty() && answer.notices.size() >= lexicon->files().size())
+    const OfflineLexicon::Answer& answer = outcome.answer;
+    if (!answer.notices.isEmpty() && answer.notices.size() >= lexicon->fileCount())
         throw ContentError::exception(answer.notices.first());
     for (const QString& notice : answer.notices) {
         const QString skipped = SqliteDictionary::skippedMessage(notice);

@@ -10,13 +10,13 @@
 #include <memory>
 
 class ApiClient;
-class LexiconLookup;
+class OfflineLexicon;
 
 // Where dictionary entries come from, chosen by the dictionary setting (ApiClient::settings()):
 // - an http(s) address: the dictionary service, through the client;
 // - any other text: an SQLite dictionary file or a folder of them, looked up tolerantly off the
-//   interface thread (LexiconLookup); when the dictionary shelf is open (the application), the
-//   shelf's dictionaries that are on answer instead, the setting's own among them;
+//   interface thread (the OfflineLexicon the lexicon installed); when the reader keeps a list of
+//   dictionaries (the application), those that are on answer instead, the setting's own among them;
 // - empty: no dictionary; every lookup fails with noDictionaryMessage.
 // Either way the answer is a list of entries in the service's order and form.
 class DictionarySource {
@@ -50,7 +50,7 @@ private:
     ApiClient* _client;
     QCoro::Task<QList<DictionaryEntry>> _askOffline(QString word);
     bool _offline = false; // the setting names a file or folder
-    std::shared_ptr<LexiconLookup> _lexicon; // the setting's files, made at the first lookup
+    std::shared_ptr<OfflineLexicon> _lexicon; // the setting's files, made at the first lookup
     QStringList _notices;
     Lifetime _lifetime; // last, so gone first
 };

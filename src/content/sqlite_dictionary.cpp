@@ -1,7 +1,7 @@
 #include "sqlite_dictionary.h"
 
 #include "content_error.h"
-#include "lexicon/headword_key.h"
+#include "offline_lexicon.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ SqliteDictionary::SqliteDictionary(QString path, UntrustedSqlite::Limits limits)
 
 SqliteDictionary::~SqliteDictionary() = default;
 
-QString SqliteDictionary::normalisedKey(const QString& word) { return HeadwordKey::key(word); }
+QString SqliteDictionary::normalisedKey(const QString& word) { return OfflineLexicon::makers().key(word); }
 
 QStringList SqliteDictionary::dictionaryFiles(const QString& path)
 {

@@ -42,7 +42,7 @@ public:
     // `notices` (a file is told of once, when it is first skipped).
     QList<DictionaryEntry> lookup(const QString& word, QStringList* notices = nullptr);
 
-    // How keys are stored and compared (HeadwordKey::key): Unicode NFC without ZWNJ (U+200C) and
+    // How keys are stored and compared (the installed lexicon's key): Unicode NFC without ZWNJ (U+200C) and
     // ZWJ (U+200D), trimmed, and a word in Latin letters read into Devanagari.
     static QString normalisedKey(const QString& word);
 

@@ -4,6 +4,7 @@
 #include "content/content_error.h"
 #include "content/dictionary_source.h"
 #include "content/meaning_formatter.h"
+#include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_shelf.h"
 #include "lexicon/lexicon_lookup.h"
 #include "lexicon/meaning_markup.h"
@@ -105,6 +106,7 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
     }
+    ContentLexicon::install(); // offline lookups go through the lexicon
     DictionaryShelf::instance().openFor(deployment.content.dictionaryBase); // the user's dictionaries too
     DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     const Outcome outcome = lookUp(deployment.content, deployment.lookupWord);

@@ -1,7 +1,9 @@
 #include "corpus/user_library.h"
+#include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_shelf.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
+#include "shell/reader_font.h"
 #include "shell/geometry_store.h"
 #include "shell/settings_file.h"
 #include "shell/font_database_warmup.h"
@@ -22,7 +24,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QGuiApplication>
-#include <QFont>
 #include <QImage>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
@@ -109,16 +110,15 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QGuiApplication app(argc, argv);
+    // One font for every text the reader draws: the window's controls, plain texts outside them,
+    // and the table's column measurement, which measures with the application's font. Told to the
+    // font configuration before the font database is read.
+    ReaderFont::apply();
     const FontDatabaseWarmup fonts; // joined before the application goes
     QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
     QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quilloras"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    // One family for every text the reader draws: the window's controls, plain texts outside them,
-    // and the table's column measurement, which measures with the application's font.
-    QFont appFont = QGuiApplication::font();
-    appFont.setFamilies({ QStringLiteral("Noto Sans") });
-    QGuiApplication::setFont(appFont);
 
     const QString bundledSite = DeploymentSettings::locateBundledSite(QCoreApplication::applicationDirPath());
     const QString bundledDictionary
@@ -139,6 +139,7 @@ int main(int argc, char* argv[])
     if (!bundledSite.isEmpty() && content.siteOrigin == bundledSite)
         content.searchIndexFile = DeploymentSettings::locateBundledSearchIndex(QCoreApplication::applicationDirPath());
     content.userLibraryFolder = UserLibrary::defaultFolder(); // the user's own books, after the site's
+    ContentLexicon::install(); // offline dictionary lookups go through the lexicon
     // Dictionary lookups understand what a reader types, as the library search does.
     DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
     ServiceRegistry& registry = ServiceRegistry::instance();

@@ -368,12 +368,12 @@ TestCase {
     // Escape afterwards find nothing left of them (they once ended the reader).
     function test_7c_popupsGoWithTheirLayout_data() {
         return [
-            { tag: "dictionary of a word link", open: () => {
+            { tag: "dictionary of a word link", phone: "/dictionary/", open: () => {
                 cellAt(0, 1);
                 tryVerify(() => visibleNamed(grid(), "dictionaryLink") !== null, 3000);
                 mouseClick(visibleNamed(grid(), "dictionaryLink"));
             } },
-            { tag: "dictionary of Ctrl+D", open: () => {
+            { tag: "dictionary of Ctrl+D", phone: "/dictionary/", open: () => {
                 GraphProvider.selectedWord = 0;
                 item("keyboardShortcuts").openDictionary();
             } },
@@ -389,12 +389,72 @@ TestCase {
         data.open();
         tryVerify(() => openPopups().length > 0, 3000, "nothing opened");
         win.width = 400;
-        tryCompare(Router, "currentPath", "/analysis", 3000);
+        // A dictionary goes on as the phone's dictionary screen, over the verse's screens.
+        const phonePath = data.phone || "/analysis";
+        tryVerify(() => Router.currentPath.indexOf(phonePath) === 0, 3000, Router.currentPath);
         tryVerify(() => openPopups().length === 0, 3000, "a popup outlived its layout");
         mouseClick(win.contentItem, 200, 300);
         keyClick(Qt.Key_Escape);
         wait(100);
         verify(win.visible);
+        verify(Router.currentPath.indexOf(phonePath) === 0, Router.currentPath);
+        if (Router.currentPath !== "/analysis")
+            Router.pop(); // the reader closes the dictionary screen: the desktop opens none
+        tryCompare(Router, "currentPath", "/analysis", 3000);
+        compare(PlaceKeeper.openDictionary, null);
+        toDesktop();
+    }
+
+    // The open dictionary crosses the layout change both ways with its word, its chosen tab and the
+    // text typed (not sent) in its field; closed by the reader, it stays closed in the other layout.
+    function test_7d_dictionaryCrossesLayouts() {
+        toDesktop();
+        TestServer.setRoute(TestServer.dictionaryPath(), 200,
+                            "[{\"Word\":\"a\",\"DICT\":\"One\",\"Meaning\":\"first\"},"
+                            + "{\"Word\":\"a\",\"DICT\":\"Two\",\"Meaning\":\"second\"},"
+                            + "{\"Word\":\"a\",\"DICT\":\"Three\",\"Meaning\":\"third\"}]");
+        // The dialog of a word link: the table's own, which goes with the table.
+        const dialog = item("saTable").openDictionary("धर्मक्षेत्र");
+        tryCompare(dialog, "opened", true, 3000); // the opening transition is over
+        tryVerify(() => overlayItem("dictionaryTabBar") !== null && overlayItem("dictionaryTabBar").count === 3, 5000);
+        const title = overlayItem("dictionaryTitle").text;
+        mouseClick(overlayItem("dictionaryTabBar").itemAt(2));
+        tryCompare(overlayItem("dictionaryPages"), "currentIndex", 2);
+        mouseClick(overlayItem("lookupField"));
+        for (const c of "dharma")
+            keyClick(c);
+        compare(overlayItem("lookupField").text, "dharma");
+
+        win.width = 400;
+        tryVerify(() => Router.currentPath.indexOf("/dictionary/") === 0, 3000, Router.currentPath);
+        compare(Router.stack.slice(0, 3), ["/books", "/slokams", "/analysis"]);
+        tryVerify(() => openPopups().length === 0, 3000);
+        tryCompare(win.pages, "busy", false, 3000);
+        const screen = item("dictionaryScreen");
+        compare(screen.word, PlaceKeeper.openDictionary.word);
+        verify(title.indexOf(Transliterator.display(screen.word, UIStateProvider.script)) > 0, title);
+        tryVerify(() => findChild(screen, "dictionaryTabBar").count === 3, 5000);
+        tryCompare(findChild(screen, "dictionaryPages"), "currentIndex", 2);
+        compare(findChild(screen, "lookupField").text, "dharma");
+
+        // Changed on the phone, then widened: the desktop's dialog takes the phone's place.
+        mouseClick(findChild(screen, "dictionaryTabBar").itemAt(1));
+        tryCompare(findChild(screen, "dictionaryPages"), "currentIndex", 1);
+        findChild(screen, "lookupField").text = "dharmo";
+        win.width = 1280;
+        tryCompare(Router, "currentPath", "/", 3000);
+        tryVerify(() => overlayItem("dictionaryTabBar") !== null && overlayItem("dictionaryTabBar").count === 3, 5000);
+        tryCompare(overlayItem("dictionaryPages"), "currentIndex", 1);
+        compare(overlayItem("lookupField").text, "dharmo");
+        compare(overlayItem("dictionaryTitle").text, title);
+
+        // Closed by the reader: narrowing opens no dictionary screen.
+        mouseClick(overlayItem("dictionaryClose"));
+        tryVerify(() => overlayItem("dictionaryTitle") === null, 3000);
+        compare(PlaceKeeper.openDictionary, null);
+        win.width = 400;
+        tryCompare(Router, "currentPath", "/analysis", 3000);
+        wait(200);
         compare(Router.currentPath, "/analysis");
         toDesktop();
     }

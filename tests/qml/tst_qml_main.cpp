@@ -9,7 +9,9 @@
 #include "loopback_server.h"
 
 #include "content/content_settings.h"
+#include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_shelf.h"
+#include "shell/reader_font.h"
 #include "shell/router.h"
 #include "shell/service_registry.h"
 #include "search/search_index_builder.h"
@@ -164,6 +166,8 @@ public slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        ReaderFont::apply(); // the reader's font, as the application sets it
+        ContentLexicon::install(); // offline dictionaries answer through the lexicon, as in the application
         _server = new LoopbackServer(this);
         _testServer = new TestServer(_server, this);
         qmlRegisterSingletonInstance("QuillorasTest", 1, 0, "TestServer", _testServer);
