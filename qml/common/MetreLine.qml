@@ -18,14 +18,20 @@ ColumnLayout {
     visible: summary !== ""
     spacing: 2
 
-    // One text line: the name, then a small link that shows or hides the scansion (no taller than the text).
-    Row {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: metre.width
-        spacing: 8
+    // One text line, centred: the name (cut short with an ellipsis when the line is narrow), then a
+    // small link that shows or hides the scansion (no taller than the text). Placed by hand: the link
+    // always follows the name and neither is ever wider than the line.
+    Item {
+        id: nameLine
+        Layout.fillWidth: true
+        implicitWidth: metreName.implicitWidth + 8 + scansionToggle.implicitWidth
+        implicitHeight: Math.max(metreName.implicitHeight, scansionToggle.implicitHeight)
         Label {
+            id: metreName
             objectName: "metreName"
-            width: Math.min(implicitWidth, metre.width - scansionToggle.width - 8)
+            x: Math.max(0, (nameLine.width - width - 8 - scansionToggle.width) / 2)
+            width: Math.max(0, Math.min(implicitWidth, nameLine.width - scansionToggle.width - 8))
+            anchors.verticalCenter: parent.verticalCenter
             text: "Metre: " + metre.summary
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -39,6 +45,8 @@ ColumnLayout {
             FocusRing {}
             id: scansionToggle
             objectName: "scansionToggle"
+            x: metreName.x + metreName.width + 8
+            anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.StrongFocus
             padding: 0
             hoverEnabled: true
