@@ -7,6 +7,7 @@
 #include "state/cookie_store.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QStandardPaths>
@@ -38,6 +39,19 @@ inline void prepareViewBenchmark()
     QQuickStyle::setStyle(QStringLiteral("Material"));
     CookieStore::instance().useStorageForTests(QString());
     qInstallMessageHandler(keepWarningsOnly);
+}
+
+// The first item named `name` in the tree below `item` (itself included), or nullptr.
+inline QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
 }
 
 // Loads the display into `view` and shows it; `frames` counts every swapped frame from then on.

@@ -37,18 +37,6 @@
 namespace {
 using namespace bench;
 
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 struct Run {
     double shownMs = 0;
     double showAllMs = 0;

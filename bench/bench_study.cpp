@@ -16,6 +16,7 @@
 // Last line: study_panel_ms=... study_panel_filled_ms=... frame_floor_ms=... verse_list_marks_ms=...
 //            verse_list_plain_ms=... scroll_marks_ms=... scroll_plain_ms=...
 
+#include "analysis_view.h"
 #include "bench_support.h"
 #include "content/content_settings.h"
 #include "shell/service_registry.h"
@@ -49,12 +50,6 @@ qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-void keepWarningsOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 // A site of one book with two chapters of 1,000 verses: "1" (marked) and "2" (without marks).
@@ -210,10 +205,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    CookieStore::instance().useStorageForTests(QString());
-    qInstallMessageHandler(keepWarningsOnly);
+    prepareViewBenchmark();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QTemporaryDir scratch;

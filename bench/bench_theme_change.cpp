@@ -19,6 +19,7 @@
 // Last line: theme_fade_longest_gap_ms=<max> theme_fade_median_gap_ms=<median of rounds' longest>
 //            theme_fade_ms=<median> theme_jump_frame_ms=<median> idle_frame_ms=<median>
 
+#include "analysis_view.h"
 #include "bench_support.h"
 #include "content/content_settings.h"
 #include "shell/deployment_settings.h"
@@ -66,18 +67,6 @@ std::vector<qint64> swapsBetween(qint64 from, qint64 to)
         if (t > from && t <= to)
             found.push_back(t);
     return found;
-}
-
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 // From a call made now to the next swapped frame, in ms.

@@ -33,6 +33,7 @@
 
 #include "synthetic_documents.h"
 
+#include "analysis_view.h"
 #include "bench_support.h"
 #include "content/api_client.h"
 #include "content/content_settings.h"
@@ -85,12 +86,6 @@ qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-void keepWarningsOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 QByteArray booksJson()
@@ -188,18 +183,6 @@ double coldFloor(const QString& how, const QString& file, quint16 port, qsizetyp
     }
     floor.parse(size);
     return double(nowNs() - start) / 1e6;
-}
-
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 // The reader's window and what tells its frames apart.
@@ -457,10 +440,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    CookieStore::instance().useStorageForTests(QString());
-    qInstallMessageHandler(keepWarningsOnly);
+    prepareViewBenchmark();
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // every line out at once, also before a failure
     const QStringList args = app.arguments().mid(1);
