@@ -66,7 +66,7 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             Label { text: "On" }
-            ComboBox {
+            PlainComboBox {
                 id: targetBox
                 objectName: "noteTarget"
                 Layout.fillWidth: true

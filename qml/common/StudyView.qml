@@ -86,7 +86,7 @@ Pane {
             Layout.leftMargin: 8
             Layout.rightMargin: 8
             spacing: 8
-            ComboBox {
+            PlainComboBox {
                 id: bookBox
                 objectName: "studyBookFilter"
                 width: Math.min(240, parent.width)
