@@ -5,7 +5,7 @@
 #include "content/json_value.h"
 #include "content/site_folder.h"
 #include "content/url_composer.h"
-#include "search_keys.h"
+#include "search_index_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,124 +72,9 @@ QString withoutExceptionPrefix(const QString& text)
     return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
 }
 
-struct WordRow {
-    int line = 0;
-    QString word;
-    QString sandhied;
-    QString stem;
-    QString meaning;
-};
-
-// The SQLite file being written, with its statements.
-class Writer {
-public:
-    explicit Writer(const QString& path)
-        : _path(path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK)
-            _fail();
-        exec("PRAGMA journal_mode = OFF");
-        exec("PRAGMA synchronous = OFF");
-        exec("PRAGMA page_size = 4096");
-        exec("PRAGMA cache_size = -131072");
-        exec(QStringLiteral("PRAGMA user_version = %1").arg(SearchIndexBuilder::schemaVersion).toUtf8().constData());
-        exec("BEGIN");
-        for (const char* statement : schemaStatements)
-            exec(statement);
-        _verse = prepare("INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        _word = prepare("INSERT INTO words VALUES (?, ?, ?, ?, ?, ?, ?)");
-        _index = prepare("INSERT INTO verse_index (rowid, text, words, stem, meaning, text_loose, words_loose,"
-                         " stem_loose) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        _term = prepare("INSERT INTO terms VALUES (?, ?, ?)");
-        _form = prepare("INSERT INTO forms VALUES (?, ?)");
-    }
-    ~Writer()
-    {
-        for (sqlite3_stmt* statement : { _verse, _word, _index, _term, _form })
-            sqlite3_finalize(statement);
-        sqlite3_close_v2(_db);
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    void exec(const char* sql)
-    {
-        if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            _fail();
-    }
-
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr) != SQLITE_OK)
-            _fail();
-        return statement;
-    }
-
-    // Binds the values in order (QString as text, qint64 as integer) and runs the statement.
-    template <typename... Values> void run(sqlite3_stmt* statement, const Values&... values)
-    {
-        int column = 0;
-        (bind(statement, ++column, values), ...);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            _fail();
-        sqlite3_reset(statement);
-    }
-
-    sqlite3_stmt* verse() const { return _verse; }
-    sqlite3_stmt* word() const { return _word; }
-    sqlite3_stmt* index() const { return _index; }
-    sqlite3_stmt* term() const { return _term; }
-    sqlite3_stmt* form() const { return _form; }
-
-private:
-    static void bind(sqlite3_stmt* statement, int column, const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    static void bind(sqlite3_stmt* statement, int column, qint64 value) { sqlite3_bind_int64(statement, column, value); }
-
-    [[noreturn]] void _fail()
-    {
-        const QString reason = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
-        fail(_path, QStringLiteral("cannot be written (%1)").arg(reason));
-    }
-
-    QString _path;
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _verse = nullptr;
-    sqlite3_stmt* _word = nullptr;
-    sqlite3_stmt* _index = nullptr;
-    sqlite3_stmt* _term = nullptr;
-    sqlite3_stmt* _form = nullptr;
-};
-
-// Keys of the words met so far (most words recur).
-class KeyCache {
-public:
-    const QString& exact(const QString& word) { return _of(_exact, word, &SearchKeys::exactKey); }
-    const QString& loose(const QString& word) { return _of(_loose, word, &SearchKeys::looseKey); }
-
-private:
-    using Map = QHash<QString, QString>;
-    static const QString& _of(Map& map, const QString& word, QString (*make)(const QString&))
-    {
-        auto found = map.constFind(word);
-        if (found != map.constEnd())
-            return *found;
-        if (map.size() > 1 << 20)
-            map.clear();
-        return *map.insert(word, make(word));
-    }
-    Map _exact;
-    Map _loose;
-};
-
 class Build {
 public:
-    Build(const QString& booksFolder, Writer& writer, QStringList* warnings)
+    Build(const QString& booksFolder, SearchIndexWriter& writer, QStringList* warnings)
         : _root(QDir::cleanPath(QDir(booksFolder).absolutePath()))
         , _writer(writer)
         , _warnings(warnings)
@@ -298,7 +183,6 @@ public:
                 }
             }
         }
-        _finish();
     }
 
 private:
@@ -369,19 +253,12 @@ private:
                 analyses = &_analyses;
             }
             for (const QString& slokano : std::as_const(verses->order))
-                _verse(book, placePart, placeSection, chapter.toString(), slokano, verses->lines.value(slokano),
-                    analyses->value({ chapter.toString(), slokano }));
+                _writer.addVerse(book, placePart, placeSection, chapter.toString(), slokano,
+                    verses->lines.value(slokano), analyses->value({ chapter.toString(), slokano }));
         }
     }
 
-    // The members of an analysis object the index reads.
-    struct AnalysedWord {
-        QString word;
-        QString sandhied;
-        QString morphInContext;
-        QString meaning;
-    };
-    using Analyses = QHash<std::pair<QString, QString>, QList<AnalysedWord>>;
+    using Analyses = QHash<std::pair<QString, QString>, QList<SearchIndexWriter::Word>>;
 
     // A member's value, when the object has the member.
     using Member = std::optional<simdjson::dom::element>;
@@ -451,7 +328,7 @@ private:
                     meaning = field.value;
             }
             into[{ textOf(chaptno), textOf(slokano) }]
-                << AnalysedWord { stringIn(word), stringIn(sandhied), stringIn(morph), stringIn(meaning) };
+                << SearchIndexWriter::Word { stringIn(word), stringIn(sandhied), stringIn(morph), stringIn(meaning) };
         }
     }
 
@@ -473,141 +350,9 @@ private:
         return lines;
     }
 
-    void _verse(const QString& book, const QString& part, const QString& section, const QString& chapter,
-        const QString& slokano, const QStringList& lines, const QList<AnalysedWord>& analyses)
-    {
-        QStringList keyedLines;
-        for (const QString& line : lines)
-            keyedLines << SearchKeys::normalised(line);
-        QList<WordRow> rows;
-        for (const AnalysedWord& element : analyses) {
-            WordRow row;
-            row.word = SearchKeys::normalised(element.word);
-            row.sandhied = SearchKeys::normalised(element.sandhied);
-            row.stem = SearchKeys::normalised(element.morphInContext.section(u'{', 0, 0));
-            if (row.stem == u"-")
-                row.stem.clear();
-            row.meaning = element.meaning.trimmed();
-            if (row.meaning == u"-")
-                row.meaning.clear();
-            if (row.word.isEmpty() && row.sandhied.isEmpty() && row.stem.isEmpty())
-                continue;
-            row.line = _lineOf(keyedLines, row.sandhied, row.word);
-            rows << row;
-        }
-        // A verse without an analysis is searchable by the words of its lines.
-        if (analyses.isEmpty()) {
-            for (qsizetype number = 0; number < keyedLines.size(); ++number) {
-                for (const QString& token : keyedLines[number].split(u' ', Qt::SkipEmptyParts)) {
-                    if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isLetter(); }))
-                        rows << WordRow { int(number), token, token, QString(), QString() };
-                }
-            }
-        }
-
-        const qint64 verseId = ++_verseCount;
-        _writer.run(_writer.verse(), verseId, book, part, section, chapter, slokano, lines.join(u'\n'),
-            _wordCount + 1, qint64(rows.size()));
-
-        QStringList text, textLoose, words, wordsLoose, stems, stemsLoose, meanings;
-        QSet<QString> surface, looseSurface, meaningTerms;
-        for (const QString& line : std::as_const(keyedLines)) {
-            for (const QString& token : SearchKeys::words(line)) {
-                text << _keys.exact(token);
-                textLoose << _keys.loose(token);
-            }
-        }
-        for (const WordRow& row : std::as_const(rows)) {
-            _writer.run(_writer.word(), ++_wordCount, verseId, qint64(row.line), row.word, row.sandhied, row.stem,
-                row.meaning);
-            QStringList rowStems, rowForms;
-            for (const QString& token : SearchKeys::words(row.stem)) {
-                stems << _keys.exact(token);
-                stemsLoose << _keys.loose(token);
-                rowStems << stems.back();
-            }
-            QStringList forms { row.word };
-            if (row.sandhied != row.word)
-                forms << row.sandhied;
-            for (const QString& form : std::as_const(forms)) {
-                for (const QString& token : SearchKeys::words(form)) {
-                    words << _keys.exact(token);
-                    wordsLoose << _keys.loose(token);
-                    rowForms << words.back() << wordsLoose.back();
-                }
-            }
-            // The stem of a word is known by the whole word's forms.
-            if (rowStems.size() == 1) {
-                for (const QString& key : { _keys.exact(row.word), _keys.loose(row.word), _keys.exact(row.sandhied),
-                         _keys.loose(row.sandhied) }) {
-                    if (!key.isEmpty())
-                        _forms.insert({ key, rowStems.front() });
-                }
-            }
-            for (const QString& token : SearchKeys::words(row.meaning))
-                meanings << SearchKeys::meaningKey(token);
-        }
-        for (const QString& key : text + words)
-            surface.insert(key);
-        for (const QString& key : textLoose + wordsLoose)
-            looseSurface.insert(key);
-        for (const QString& key : std::as_const(meanings))
-            meaningTerms.insert(key);
-        for (const QString& key : std::as_const(surface))
-            ++_terms[SearchIndexBuilder::SurfaceTerms][key];
-        for (const QString& key : std::as_const(looseSurface))
-            ++_terms[SearchIndexBuilder::LooseSurfaceTerms][key];
-        for (const QString& key : std::as_const(meaningTerms))
-            ++_terms[SearchIndexBuilder::MeaningTerms][key];
-
-        const QChar space(u' ');
-        _writer.run(_writer.index(), verseId, text.join(space), words.join(space), stems.join(space),
-            meanings.join(space), textLoose.join(space), wordsLoose.join(space), stemsLoose.join(space));
-    }
-
-    // The number of the first line (normalised) that holds one of the forms, tried in order.
-    static int _lineOf(const QStringList& lines, const QString& sandhied, const QString& word)
-    {
-        for (const QString& form : { sandhied, word }) {
-            if (form.isEmpty())
-                continue;
-            for (qsizetype number = 0; number < lines.size(); ++number) {
-                if (lines[number].contains(form))
-                    return int(number);
-            }
-        }
-        return 0;
-    }
-
-    void _finish()
-    {
-        // Gathered in hash tables, written in key order: the same library gives the same file.
-        for (int group = 0; group < 3; ++group) {
-            std::vector<std::pair<QString, int>> terms;
-            terms.reserve(size_t(_terms[group].size()));
-            for (auto it = _terms[group].cbegin(); it != _terms[group].cend(); ++it)
-                terms.emplace_back(it.key(), it.value());
-            _terms[group].clear();
-            std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [term, verses] : terms) {
-                if (!term.isEmpty())
-                    _writer.run(_writer.term(), qint64(group), term, qint64(verses));
-            }
-        }
-        std::vector<std::pair<QString, QString>> forms(_forms.cbegin(), _forms.cend());
-        _forms.clear();
-        std::sort(forms.begin(), forms.end());
-        for (const auto& [form, stem] : forms)
-            _writer.run(_writer.form(), form, stem);
-        _writer.exec("INSERT INTO meta VALUES ('schema', '2')");
-        _writer.exec("INSERT INTO verse_index (verse_index) VALUES ('optimize')");
-        _writer.exec("COMMIT");
-    }
-
     QString _root;
-    Writer& _writer;
+    SearchIndexWriter& _writer;
     QStringList* _warnings;
-    KeyCache _keys;
     QStringList _heldLevels;
     QByteArray _body; // the document being read, its buffer reused
     struct ChapterVerses {
@@ -617,10 +362,6 @@ private:
     QHash<QString, ChapterVerses> _chapterVerses;
     Analyses _analyses; // of the folder's own document, read when a chapter has none of its own
     bool _groupAnalysisRead = false;
-    qint64 _verseCount = 0;
-    qint64 _wordCount = 0;
-    QHash<QString, int> _terms[3];
-    QSet<std::pair<QString, QString>> _forms;
 };
 
 } // namespace
@@ -642,27 +383,13 @@ void SearchIndexBuilder::build(const QString& booksFolder, const QString& output
         fail(folder, QStringLiteral("the folder cannot be made"));
     if (!QFileInfo(booksFolder).isDir())
         fail(booksFolder, QStringLiteral("no such folder"));
-    QTemporaryFile temporary(folder + QStringLiteral("/.") + output.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    if (!temporary.open())
-        fail(outputFile, QStringLiteral("cannot be written (%1)").arg(temporary.errorString()));
-    temporary.close();
-    const QString temporaryPath = temporary.fileName();
+    SearchIndexWriter writer(outputFile);
     try {
-        Writer writer(temporaryPath);
         Build(booksFolder, writer, warnings).run(progress);
     } catch (const std::runtime_error& error) {
         if (std::string(error.what()) == "cancelled")
             fail(outputFile, QStringLiteral("the build was cancelled; the file was not written"));
         throw;
     }
-    {
-        QFile written(temporaryPath);
-        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-            fail(outputFile, QStringLiteral("cannot be written (%1)").arg(written.errorString()));
-    }
-    QFile::setPermissions(temporaryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(output.absoluteFilePath()).constData())
-        != 0)
-        fail(outputFile, QStringLiteral("cannot be written (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    temporary.setAutoRemove(false);
+    writer.finish();
 }

@@ -1,0 +1,471 @@
+#include "search_index_writer.h"
+
+#include "search_index_builder.h"
+#include "search_keys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <unordered_map>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const QString& file, const QString& reason)
+{
+    throw std::runtime_error((QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason).toStdString());
+}
+
+// The SQLite file being written, with its statements.
+class Database {
+public:
+    explicit Database(const QString& path)
+        : _path(path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK)
+            _fail();
+        exec("PRAGMA journal_mode = OFF");
+        exec("PRAGMA synchronous = OFF");
+        exec("PRAGMA page_size = 4096");
+        exec("PRAGMA cache_size = -131072");
+        exec(QStringLiteral("PRAGMA user_version = %1").arg(SearchIndexBuilder::schemaVersion).toUtf8().constData());
+        exec("BEGIN");
+        for (const QString& statement : SearchIndexBuilder::schema())
+            exec(statement.toUtf8().constData());
+        verse = prepare("INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        word = prepare("INSERT INTO words VALUES (?, ?, ?, ?, ?, ?, ?)");
+        index = prepare("INSERT INTO verse_index (rowid, text, words, stem, meaning, text_loose, words_loose,"
+                        " stem_loose) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        term = prepare("INSERT INTO terms VALUES (?, ?, ?)");
+        form = prepare("INSERT INTO forms VALUES (?, ?)");
+        flat = prepare("UPDATE verses SET part = 'null', section = 'null' WHERE id BETWEEN ? AND ? AND book = ?");
+    }
+    ~Database()
+    {
+        for (sqlite3_stmt* statement : { verse, word, index, term, form, flat })
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(_db);
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            _fail();
+    }
+
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            _fail();
+        return statement;
+    }
+
+    // Binds the values in order (QString and QByteArray as text, qint64 as integer) and runs the statement.
+    template <typename... Values> void run(sqlite3_stmt* statement, const Values&... values)
+    {
+        int column = 0;
+        (bind(statement, ++column, values), ...);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            _fail();
+        sqlite3_reset(statement);
+    }
+
+    // Finalises the statements and closes the file.
+    void close()
+    {
+        for (sqlite3_stmt** statement : { &verse, &word, &index, &term, &form, &flat }) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+        }
+        if (sqlite3_close(_db) != SQLITE_OK)
+            _fail();
+        _db = nullptr;
+    }
+
+    sqlite3_stmt* verse = nullptr;
+    sqlite3_stmt* word = nullptr;
+    sqlite3_stmt* index = nullptr;
+    sqlite3_stmt* term = nullptr;
+    sqlite3_stmt* form = nullptr;
+    sqlite3_stmt* flat = nullptr;
+
+private:
+    static void bind(sqlite3_stmt* statement, int column, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    // The bytes must stay until the statement has run (run() steps at once).
+    static void bind(sqlite3_stmt* statement, int column, const QByteArray& utf8)
+    {
+        sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    }
+    // A column of keys, each written after a space: the text after the first.
+    static void bind(sqlite3_stmt* statement, int column, QStringView text)
+    {
+        const QByteArray utf8 = text.mid(1).toUtf8();
+        sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    static void bind(sqlite3_stmt* statement, int column, qint64 value) { sqlite3_bind_int64(statement, column, value); }
+
+    [[noreturn]] void _fail()
+    {
+        const QString reason = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
+        fail(_path, QStringLiteral("cannot be written (%1)").arg(reason));
+    }
+
+    QString _path;
+    sqlite3* _db = nullptr;
+};
+
+} // namespace
+
+class SearchIndexWriter::Private {
+public:
+    explicit Private(const QString& outputFile)
+        : output(outputFile)
+        , temporary(QFileInfo(outputFile).absolutePath() + QStringLiteral("/.") + QFileInfo(outputFile).fileName()
+              + QStringLiteral(".XXXXXX.tmp"))
+    {
+        const QString folder = QFileInfo(outputFile).absolutePath();
+        if (!QDir().mkpath(folder))
+            fail(folder, QStringLiteral("the folder cannot be made"));
+        if (!temporary.open())
+            fail(outputFile, QStringLiteral("cannot be written (%1)").arg(temporary.errorString()));
+        temporary.close();
+        database = std::make_unique<Database>(temporary.fileName());
+    }
+
+    // A key's text and what is counted of it in each group of terms.
+    struct Key {
+        QString text;
+        int verses[3] = { 0, 0, 0 }; // verses holding it, per group
+        qint64 lastVerse[3] = { 0, 0, 0 }; // the last verse counted, per group
+    };
+    struct Keys {
+        int exact = 0;
+        int loose = 0;
+    };
+    // A text of an analysis object as the index keeps it.
+    struct Phrase {
+        QString text; // normalised
+        QByteArray utf8;
+        QList<Keys> tokens; // of its words
+        Keys whole; // of the whole text
+    };
+    struct Meaning {
+        QString text;
+        QByteArray utf8;
+        QList<int> keys;
+    };
+    struct Row {
+        int line = 0;
+        const Phrase* word = nullptr;
+        const Phrase* sandhied = nullptr;
+        const Phrase* stem = nullptr;
+        const Meaning* meaning = nullptr;
+    };
+
+    int keyId(const QString& text)
+    {
+        const auto found = keyIds.constFind(text);
+        if (found != keyIds.constEnd())
+            return *found;
+        const int id = int(keys.size());
+        keys.push_back(Key { text });
+        keyIds.insert(text, id);
+        return id;
+    }
+
+    // The keys of a word as written (most words recur: they are remembered).
+    Keys keysOf(const QString& word)
+    {
+        const auto found = wordKeys.constFind(word);
+        if (found != wordKeys.constEnd())
+            return *found;
+        if (wordKeys.size() > 1 << 20)
+            wordKeys.clear();
+        const Keys made { keyId(SearchKeys::exactKey(word)), keyId(SearchKeys::looseKey(word)) };
+        wordKeys.insert(word, made);
+        return made;
+    }
+
+    Phrase makePhrase(const QString& text)
+    {
+        Phrase phrase { text, text.toUtf8(), {}, keysOf(text) };
+        for (const QString& token : SearchKeys::words(text))
+            phrase.tokens << keysOf(token);
+        return phrase;
+    }
+
+    // Caches of texts already met (node-based: what they hold stays in place while they grow;
+    // emptied between verses when they grow large).
+    struct Hash {
+        size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    template <typename T> using Cache = std::unordered_map<QString, T, Hash>;
+    template <typename T> static const T* remembered(Cache<T>& cache, const QString& raw, auto make)
+    {
+        const auto found = cache.find(raw);
+        if (found != cache.end())
+            return &found->second;
+        return &cache.emplace(raw, make()).first->second;
+    }
+    void trimCaches()
+    {
+        constexpr size_t most = 1 << 19;
+        for (Cache<Phrase>* cache : { &wordPhrases, &stemPhrases, &linePhrases }) {
+            if (cache->size() > most)
+                cache->clear();
+        }
+        if (meanings.size() > most)
+            meanings.clear();
+    }
+
+    const Phrase* wordPhrase(const QString& raw)
+    {
+        return remembered(wordPhrases, raw, [&] { return makePhrase(SearchKeys::normalised(raw)); });
+    }
+    const Phrase* stemPhrase(const QString& morphInContext)
+    {
+        return remembered(stemPhrases, morphInContext, [&] {
+            QString stem = SearchKeys::normalised(morphInContext.section(u'{', 0, 0));
+            if (stem == u"-")
+                stem.clear();
+            return makePhrase(stem);
+        });
+    }
+    const Phrase* linePhrase(const QString& token)
+    {
+        return remembered(linePhrases, token, [&] { return makePhrase(token); });
+    }
+    const Meaning* meaningOf(const QString& raw)
+    {
+        return remembered(meanings, raw, [&] {
+            Meaning meaning;
+            meaning.text = raw.trimmed();
+            if (meaning.text == u"-")
+                meaning.text.clear();
+            meaning.utf8 = meaning.text.toUtf8();
+            for (const QString& token : SearchKeys::words(meaning.text))
+                meaning.keys << keyId(SearchKeys::meaningKey(token));
+            return meaning;
+        });
+    }
+
+    void count(int group, int key, qint64 verse)
+    {
+        Key& entry = keys[size_t(key)];
+        if (entry.lastVerse[group] != verse) {
+            entry.lastVerse[group] = verse;
+            ++entry.verses[group];
+        }
+    }
+
+    // The number of the first line (normalised) that holds one of the forms, tried in order.
+    static int lineOf(const QStringList& lines, const QString& sandhied, const QString& word)
+    {
+        for (const QString* form : { &sandhied, &word }) {
+            if (form->isEmpty())
+                continue;
+            for (qsizetype number = 0; number < lines.size(); ++number) {
+                if (lines[number].contains(*form))
+                    return int(number);
+            }
+        }
+        return 0;
+    }
+
+    void addVerse(const QString& book, const QString& part, const QString& section, const QString& chapter,
+        const QString& slokano, const QStringList& lines, const QList<SearchIndexWriter::Word>& words)
+    {
+        trimCaches();
+        QStringList keyedLines;
+        keyedLines.reserve(lines.size());
+        for (const QString& line : lines)
+            keyedLines << SearchKeys::normalised(line);
+        rows.clear();
+        for (const SearchIndexWriter::Word& word : words) {
+            Row row { 0, wordPhrase(word.word), wordPhrase(word.sandhied), stemPhrase(word.morphInContext),
+                meaningOf(word.meaning) };
+            if (row.word->text.isEmpty() && row.sandhied->text.isEmpty() && row.stem->text.isEmpty())
+                continue;
+            row.line = lineOf(keyedLines, row.sandhied->text, row.word->text);
+            rows.push_back(row);
+        }
+        // A verse without an analysis is searchable by the words of its lines.
+        if (words.isEmpty()) {
+            for (qsizetype number = 0; number < keyedLines.size(); ++number) {
+                for (const QString& token : keyedLines[number].split(u' ', Qt::SkipEmptyParts)) {
+                    if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isLetter(); })) {
+                        const Phrase* phrase = linePhrase(token);
+                        rows.push_back(Row { int(number), phrase, phrase, &noPhrase, &noMeaning });
+                    }
+                }
+            }
+        }
+
+        const qint64 verseId = ++verseCount;
+        auto range = bookRanges.find(book);
+        if (range == bookRanges.end())
+            range = bookRanges.insert(book, { verseId, verseId });
+        range->second = verseId;
+        database->run(database->verse, verseId, book, part, section, chapter, slokano, lines.join(u'\n'),
+            wordCount + 1, qint64(rows.size()));
+
+        for (auto* column : { &text, &textLoose, &wordsColumn, &wordsLoose, &stems, &stemsLoose, &meaningColumn })
+            column->clear();
+        const auto append = [this](QString& column, int key) {
+            column += u' ';
+            column += keys[size_t(key)].text;
+        };
+        const auto surface = [&](Keys found) {
+            append(wordsColumn, found.exact);
+            append(wordsLoose, found.loose);
+        };
+        for (const QString& line : std::as_const(keyedLines)) {
+            for (const QString& token : SearchKeys::words(line)) {
+                const Keys found = keysOf(token);
+                append(text, found.exact);
+                append(textLoose, found.loose);
+                count(SearchIndexBuilder::SurfaceTerms, found.exact, verseId);
+                count(SearchIndexBuilder::LooseSurfaceTerms, found.loose, verseId);
+            }
+        }
+        for (const Row& row : rows) {
+            database->run(database->word, ++wordCount, verseId, qint64(row.line), row.word->utf8, row.sandhied->utf8,
+                row.stem->utf8, row.meaning->utf8);
+            for (const Keys& found : row.stem->tokens) {
+                append(stems, found.exact);
+                append(stemsLoose, found.loose);
+            }
+            const int formCount = row.sandhied->text != row.word->text ? 2 : 1;
+            for (int f = 0; f < formCount; ++f) {
+                const Phrase* form = f == 0 ? row.word : row.sandhied;
+                for (const Keys& found : form->tokens) {
+                    surface(found);
+                    count(SearchIndexBuilder::SurfaceTerms, found.exact, verseId);
+                    count(SearchIndexBuilder::LooseSurfaceTerms, found.loose, verseId);
+                }
+            }
+            // The stem of a word is known by the whole word's forms.
+            if (row.stem->tokens.size() == 1) {
+                const quint64 stem = quint64(uint(row.stem->tokens.front().exact));
+                for (const int key :
+                    { row.word->whole.exact, row.word->whole.loose, row.sandhied->whole.exact, row.sandhied->whole.loose }) {
+                    if (!keys[size_t(key)].text.isEmpty())
+                        forms.insert(quint64(uint(key)) << 32 | stem);
+                }
+            }
+            for (const int key : row.meaning->keys) {
+                append(meaningColumn, key);
+                count(SearchIndexBuilder::MeaningTerms, key, verseId);
+            }
+        }
+        database->run(database->index, verseId, QStringView(text), QStringView(wordsColumn), QStringView(stems),
+            QStringView(meaningColumn), QStringView(textLoose), QStringView(wordsLoose), QStringView(stemsLoose));
+    }
+
+    void finish()
+    {
+        // Written in key order: the same library gives the same file.
+        for (int group = 0; group < 3; ++group) {
+            std::vector<std::pair<QString, int>> terms;
+            for (const Key& key : keys) {
+                if (key.verses[group] > 0 && !key.text.isEmpty())
+                    terms.emplace_back(key.text, key.verses[group]);
+            }
+            std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [term, verses] : terms)
+                database->run(database->term, qint64(group), term, qint64(verses));
+        }
+        std::vector<std::pair<QString, QString>> sorted;
+        sorted.reserve(size_t(forms.size()));
+        for (const quint64 pair : std::as_const(forms))
+            sorted.emplace_back(keys[size_t(pair >> 32)].text, keys[size_t(pair & 0xFFFFFFFFu)].text);
+        forms.clear();
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& [form, stem] : sorted)
+            database->run(database->form, form, stem);
+        database->exec("INSERT INTO meta VALUES ('schema', '2')");
+        database->exec("INSERT INTO verse_index (verse_index) VALUES ('optimize')");
+        database->exec("COMMIT");
+        database->close();
+        database.reset();
+
+        const QString path = temporary.fileName();
+        {
+            QFile written(path);
+            if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+                fail(output, QStringLiteral("cannot be written (%1)").arg(written.errorString()));
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (std::rename(QFile::encodeName(path).constData(),
+                QFile::encodeName(QFileInfo(output).absoluteFilePath()).constData())
+            != 0)
+            fail(output, QStringLiteral("cannot be written (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        temporary.setAutoRemove(false);
+    }
+
+    QString output;
+    QTemporaryFile temporary;
+    std::unique_ptr<Database> database;
+    qint64 verseCount = 0;
+    qint64 wordCount = 0;
+    std::vector<Key> keys;
+    QHash<QString, int> keyIds;
+    QHash<QString, Keys> wordKeys;
+    Cache<Phrase> wordPhrases, stemPhrases, linePhrases;
+    Cache<Meaning> meanings;
+    QSet<quint64> forms; // form key << 32 | stem key
+    QHash<QString, std::pair<qint64, qint64>> bookRanges; // the first and last verse of each book
+    const Phrase noPhrase {};
+    const Meaning noMeaning {};
+    // Reused from verse to verse.
+    std::vector<Row> rows;
+    QString text, textLoose, wordsColumn, wordsLoose, stems, stemsLoose, meaningColumn;
+};
+
+SearchIndexWriter::SearchIndexWriter(const QString& outputFile)
+    : _d(std::make_unique<Private>(outputFile))
+{
+}
+
+SearchIndexWriter::~SearchIndexWriter() = default;
+
+void SearchIndexWriter::addVerse(const QString& book, const QString& part, const QString& section,
+    const QString& chapter, const QString& slokano, const QStringList& lines, const QList<Word>& words)
+{
+    _d->addVerse(book, part, section, chapter, slokano, lines, words);
+}
+
+void SearchIndexWriter::markFlat(const QString& book)
+{
+    const auto range = _d->bookRanges.constFind(book);
+    if (range != _d->bookRanges.constEnd())
+        _d->database->run(_d->database->flat, range->first, range->second, book);
+}
+
+void SearchIndexWriter::finish()
+{
+    _d->finish();
+}
+
+qint64 SearchIndexWriter::verseCount() const
+{
+    return _d->verseCount;
+}
