@@ -408,6 +408,9 @@ void ConlluReader::_endSentence(Sentence& sentence)
             relation = (kaaraka[u].isEmpty() ? relationToken.deprel : kaaraka[u]) + QStringLiteral(",%1.%2").arg(s).arg(parent[u] + 1);
         const QString gloss = head.gloss;
 
+        const QString morphInContext = ConlluMapping::morphInContext(lemma, head.upos, head.feats);
+        const QString meaning = gloss.isEmpty() ? QStringLiteral("-") : gloss;
+        _verse.indexWords << SearchIndexWriter::Word { word, sandhied, morphInContext, meaning };
         QByteArray& out = _verse.analysis;
         if (!out.isEmpty())
             out += ",\n";
@@ -419,7 +422,7 @@ void ConlluReader::_endSentence(Sentence& sentence)
         JsonOut::appendMember(out, "poem", QString::number(_wordsInVerse + int(u) + 1));
         JsonOut::appendMember(out, "sandhied_word", sandhied);
         JsonOut::appendMember(out, "morph_analysis", ConlluMapping::morphAnalysis(lemma, head.upos, head.feats));
-        JsonOut::appendMember(out, "morph_in_context", ConlluMapping::morphInContext(lemma, head.upos, head.feats));
+        JsonOut::appendMember(out, "morph_in_context", morphInContext);
         JsonOut::appendMember(out, "kaaraka_sambandha", relation);
         JsonOut::appendMember(out, "possible_relations", QStringLiteral("-"));
         JsonOut::appendMember(out, "samAsa", members.size() > 1 ? lemmas.join(QStringLiteral(" + ")) : QStringLiteral("-"));
@@ -427,7 +430,7 @@ void ConlluReader::_endSentence(Sentence& sentence)
         JsonOut::appendMember(out, "sarvanAma", QStringLiteral("-"));
         JsonOut::appendMember(out, "name_classification", QStringLiteral("-"));
         JsonOut::appendMember(out, "hindi_meaning", QStringLiteral("-"));
-        JsonOut::appendMember(out, "english_meaning", gloss.isEmpty() ? QStringLiteral("-") : gloss);
+        JsonOut::appendMember(out, "english_meaning", meaning);
         if (!lemmaIds.isEmpty())
             JsonOut::appendMember(out, "lemma_id", lemmaIds.join(QLatin1Char('+')));
         if (!relationToken.deprel.isEmpty())

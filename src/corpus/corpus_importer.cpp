@@ -4,6 +4,7 @@
 #include "plain_text_reader.h"
 #include "site_writer.h"
 #include "tei_reader.h"
+#include "search/search_index_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 CorpusImporter::Format CorpusImporter::recognise(const QString& path)
@@ -74,7 +76,14 @@ ImportReport CorpusImporter::run(
     const auto discard = [&] { QDir(temporary).removeRecursively(); };
 
     try {
-        SiteWriter writer(booksFolderOf(temporary));
+        // The index is written with the library while its verses come in the order it lists them;
+        // otherwise it is built from the documents once they are all written.
+        std::unique_ptr<SearchIndexWriter> index;
+        if (options.searchIndex) {
+            QDir().mkpath(booksFolderOf(temporary));
+            index = std::make_unique<SearchIndexWriter>(CorpusSearchIndex::fileOf(booksFolderOf(temporary)));
+        }
+        SiteWriter writer(booksFolderOf(temporary), index.get());
         const auto sink = [&](CorpusVerse&& verse) { writer.add(std::move(verse), report); };
         ConlluReader conllu(options.scheme, options.title, sink, report);
         TeiReader tei(options.scheme, options.title, sink, report);
@@ -120,8 +129,13 @@ ImportReport CorpusImporter::run(
         if (progress)
             progress(1.0, QString());
         QStringList warnings;
-        const bool indexed
-            = !options.searchIndex || CorpusSearchIndex::build(booksFolderOf(temporary), cancelled, &warnings);
+        bool indexed = true;
+        if (writer.indexedInOrder()) {
+            index->finish();
+        } else if (options.searchIndex) {
+            index.reset();
+            indexed = CorpusSearchIndex::build(booksFolderOf(temporary), cancelled, &warnings);
+        }
         for (const QString& warning : std::as_const(warnings))
             report.problems << warning + QStringLiteral(" (left out of the search index)");
         if (!indexed || (cancelled && cancelled())) {

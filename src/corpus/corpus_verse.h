@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "search/search_index_writer.h"
+
 // One verse as a reader of a corpus format hands it to the site writer.
 struct CorpusVerse {
     QString book;
@@ -17,6 +19,8 @@ struct CorpusVerse {
     QByteArray analysis;
     QList<qsizetype> objectStarts;
     int words = 0; // analysis objects in `analysis`
+    // What the search index reads of each analysis object, in the same order.
+    QList<SearchIndexWriter::Word> indexWords;
     // Further members of the verse object, each starting with "," (notes, readings, the source's ids).
     QByteArray extra;
 };

@@ -1,9 +1,11 @@
 #include "site_writer.h"
 #include "json_out.h"
+#include "search/search_index_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -22,8 +24,9 @@ QString keyOf(const CorpusVerse& verse)
 
 } // namespace
 
-SiteWriter::SiteWriter(QString booksFolder)
+SiteWriter::SiteWriter(QString booksFolder, SearchIndexWriter* index)
     : _booksFolder(std::move(booksFolder))
+    , _index(index)
 {
 }
 
@@ -59,11 +62,15 @@ void SiteWriter::add(CorpusVerse verse, ImportReport& report)
 
 void SiteWriter::_register(const CorpusVerse& verse, ImportReport& report)
 {
-    if (_chapterSeen.contains(_currentKey))
+    if (_chapterSeen.contains(_currentKey)) {
+        _inOrder = false;
         return; // a chapter whose verses come in more than one run: its documents are appended to
+    }
     _chapterSeen.insert(_currentKey, true);
     ++report.chapters;
     auto found = _bookIndex.constFind(verse.book);
+    if (found != _bookIndex.constEnd() && size_t(*found) + 1 != _books.size())
+        _inOrder = false;
     if (found == _bookIndex.constEnd()) {
         found = _bookIndex.insert(verse.book, qsizetype(_books.size()));
         _books.push_back(Book { verse.book, {} });
@@ -76,12 +83,16 @@ void SiteWriter::_register(const CorpusVerse& verse, ImportReport& report)
     if (part == book.parts.end()) {
         book.parts.push_back(Part { partName, {} });
         part = book.parts.end() - 1;
+    } else if (part + 1 != book.parts.end()) {
+        _inOrder = false;
     }
     auto group = std::find_if(
         part->groups.begin(), part->groups.end(), [&](const Group& g) { return g.name == groupName; });
     if (group == part->groups.end()) {
         part->groups.push_back(Group { groupName, {} });
         group = part->groups.end() - 1;
+    } else if (group + 1 != part->groups.end()) {
+        _inOrder = false;
     }
     group->chapters.append(verse.chapter);
 }
@@ -102,6 +113,21 @@ void SiteWriter::_flush(ImportReport& report)
     const QString groupFolder = _groupFolder(first);
     const QString partName = first.levels.size() == 2 ? first.levels[0] : QString();
     const QString groupName = first.levels.isEmpty() ? QString() : first.levels.last();
+
+    if (_index && _inOrder) {
+        QSet<QString> numbers;
+        for (const CorpusVerse& verse : std::as_const(_current)) {
+            if (numbers.contains(verse.slokano)) {
+                _inOrder = false;
+                break;
+            }
+            numbers.insert(verse.slokano);
+        }
+    }
+    if (_index && _inOrder) {
+        for (const CorpusVerse& verse : std::as_const(_current))
+            _index->addVerse(verse.book, partName, groupName, verse.chapter, verse.slokano, verse.lines, verse.indexWords);
+    }
 
     QByteArray verses;
     QByteArray analyses;
@@ -210,4 +236,13 @@ void SiteWriter::finish(ImportReport& report)
     }
     books += "\n]\n";
     _writeFile(_booksFolder + QStringLiteral("/books.json"), books);
+
+    // A book of one unnamed part holding one unnamed chapter group is listed without either.
+    if (indexedInOrder()) {
+        for (const Book& book : _books) {
+            if (book.parts.size() == 1 && book.parts[0].name.isEmpty() && book.parts[0].groups.size() == 1
+                && book.parts[0].groups[0].name.isEmpty())
+                _index->markFlat(book.name);
+        }
+    }
 }

@@ -14,6 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <stdexcept>
 #include <unistd.h>
@@ -136,6 +142,14 @@ private:
 
 class SearchIndexWriter::Private {
 public:
+    // A verse handed over, or (with `flat`) a book to be listed without part and section.
+    struct Job {
+        QString book, part, section, chapter, slokano;
+        QStringList lines;
+        QList<SearchIndexWriter::Word> words;
+        bool flat = false;
+    };
+
     explicit Private(const QString& outputFile)
         : output(outputFile)
         , temporary(QFileInfo(outputFile).absolutePath() + QStringLiteral("/.") + QFileInfo(outputFile).fileName()
@@ -197,7 +211,7 @@ public:
         const auto found = wordKeys.constFind(word);
         if (found != wordKeys.constEnd())
             return *found;
-        if (wordKeys.size() > 1 << 20)
+        if (wordKeys.size() > 1 << 21)
             wordKeys.clear();
         const Keys made { keyId(SearchKeys::exactKey(word)), keyId(SearchKeys::looseKey(word)) };
         wordKeys.insert(word, made);
@@ -383,24 +397,35 @@ public:
     void finish()
     {
         // Written in key order: the same library gives the same file.
+        std::vector<int> order(keys.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [this](int a, int b) { return keys[size_t(a)].text < keys[size_t(b)].text; });
+        std::vector<QByteArray> utf8(keys.size());
+        const auto utf8Of = [&](int key) -> const QByteArray& {
+            QByteArray& text = utf8[size_t(key)];
+            if (text.isNull())
+                text = keys[size_t(key)].text.toUtf8();
+            return text;
+        };
         for (int group = 0; group < 3; ++group) {
-            std::vector<std::pair<QString, int>> terms;
-            for (const Key& key : keys) {
-                if (key.verses[group] > 0 && !key.text.isEmpty())
-                    terms.emplace_back(key.text, key.verses[group]);
+            for (const int key : order) {
+                const Key& entry = keys[size_t(key)];
+                if (entry.verses[group] > 0 && !entry.text.isEmpty())
+                    database->run(database->term, qint64(group), utf8Of(key), qint64(entry.verses[group]));
             }
-            std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [term, verses] : terms)
-                database->run(database->term, qint64(group), term, qint64(verses));
         }
-        std::vector<std::pair<QString, QString>> sorted;
+        std::vector<quint32> rank(keys.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[size_t(order[i])] = quint32(i);
+        std::vector<quint64> sorted;
         sorted.reserve(size_t(forms.size()));
         for (const quint64 pair : std::as_const(forms))
-            sorted.emplace_back(keys[size_t(pair >> 32)].text, keys[size_t(pair & 0xFFFFFFFFu)].text);
+            sorted.push_back(quint64(rank[size_t(pair >> 32)]) << 32 | rank[size_t(pair & 0xFFFFFFFFu)]);
         forms.clear();
         std::sort(sorted.begin(), sorted.end());
-        for (const auto& [form, stem] : sorted)
-            database->run(database->form, form, stem);
+        for (const quint64 pair : sorted)
+            database->run(database->form, utf8Of(order[size_t(pair >> 32)]), utf8Of(order[size_t(pair & 0xFFFFFFFFu)]));
         database->exec("INSERT INTO meta VALUES ('schema', '2')");
         database->exec("INSERT INTO verse_index (verse_index) VALUES ('optimize')");
         database->exec("COMMIT");
@@ -420,6 +445,97 @@ public:
             fail(output, QStringLiteral("cannot be written (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
         temporary.setAutoRemove(false);
     }
+
+    // The verses are indexed on a thread of their own while the caller reads and writes the next ones;
+    // the queue between them is bounded, so that a slow index holds the caller back, not memory.
+    void hand(Job&& job)
+    {
+        std::unique_lock lock(mutex);
+        if (!worker.joinable())
+            worker = std::thread([this] { work(); });
+        taken.wait(lock, [this] { return queue.size() < maxQueued || error; });
+        if (error)
+            std::rethrow_exception(error);
+        queue.push_back(std::move(job));
+        if (queue.size() == 1 || queue.size() >= maxQueued / 4)
+            given.notify_one();
+    }
+
+    void work()
+    {
+        std::deque<Job> jobs;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                given.wait_for(lock, std::chrono::milliseconds(50), [this] { return !queue.empty() || closing; });
+                if (queue.empty() && closing)
+                    return;
+                jobs.swap(queue);
+                taken.notify_all();
+            }
+            try {
+                for (Job& job : jobs) {
+                    if (abandoned)
+                        break;
+                    if (job.flat)
+                        markFlat(job.book);
+                    else
+                        addVerse(job.book, job.part, job.section, job.chapter, job.slokano, job.lines, job.words);
+                }
+                jobs.clear();
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                error = std::current_exception();
+                queue.clear();
+                taken.notify_all();
+                return;
+            }
+        }
+    }
+
+    // Waits until every verse handed over is indexed.
+    void drain()
+    {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            given.notify_one();
+        }
+        if (worker.joinable())
+            worker.join();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    ~Private()
+    {
+        abandoned = true;
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            queue.clear();
+            given.notify_one();
+        }
+        if (worker.joinable())
+            worker.join();
+    }
+
+    void markFlat(const QString& book)
+    {
+        const auto range = bookRanges.constFind(book);
+        if (range != bookRanges.constEnd())
+            database->run(database->flat, range->first, range->second, book);
+    }
+
+    static constexpr size_t maxQueued = 2048;
+    std::mutex mutex;
+    std::condition_variable given;
+    std::condition_variable taken;
+    std::deque<Job> queue;
+    bool closing = false;
+    std::atomic<bool> abandoned = false;
+    std::exception_ptr error;
+    std::thread worker;
 
     QString output;
     QTemporaryFile temporary;
@@ -450,22 +566,21 @@ SearchIndexWriter::~SearchIndexWriter() = default;
 void SearchIndexWriter::addVerse(const QString& book, const QString& part, const QString& section,
     const QString& chapter, const QString& slokano, const QStringList& lines, const QList<Word>& words)
 {
-    _d->addVerse(book, part, section, chapter, slokano, lines, words);
+    _d->hand(Private::Job { book, part, section, chapter, slokano, lines, words });
 }
 
 void SearchIndexWriter::markFlat(const QString& book)
 {
-    const auto range = _d->bookRanges.constFind(book);
-    if (range != _d->bookRanges.constEnd())
-        _d->database->run(_d->database->flat, range->first, range->second, book);
+    Private::Job job;
+    job.book = book;
+    job.flat = true;
+    _d->hand(std::move(job));
 }
 
 void SearchIndexWriter::finish()
 {
+    _d->drain();
     _d->finish();
 }
 
-qint64 SearchIndexWriter::verseCount() const
-{
-    return _d->verseCount;
-}
+

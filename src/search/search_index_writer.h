@@ -11,6 +11,8 @@
 // hands each verse over once; the distinct keys and the stems of forms are gathered as it goes and
 // written by finish(). Memory grows with the number of distinct words, never with the verses.
 //
+// The verses are indexed on a thread of the writer's own, behind a bounded queue, while the caller
+// goes on to the next ones; a failure there is thrown by the next call.
 // The file is written under a temporary name beside the output and renamed into place by finish();
 // a writer destroyed before that leaves the output as it was. Failures throw std::runtime_error
 // with a plain "file: reason" message.
@@ -38,8 +40,6 @@ public:
     void markFlat(const QString& book);
     // Writes the keys and forms, and moves the file into place.
     void finish();
-
-    qint64 verseCount() const;
 
 private:
     class Private;
