@@ -49,6 +49,9 @@ public:
         exec("BEGIN");
         for (const QString& statement : SearchIndexBuilder::schema())
             exec(statement.toUtf8().constData());
+        // The full-text index merges its pieces once, at the end ('optimize'), not as it grows.
+        exec("INSERT INTO verse_index (verse_index, rank) VALUES ('automerge', 0)");
+        exec("INSERT INTO verse_index (verse_index, rank) VALUES ('crisismerge', 64)");
         verse = prepare("INSERT INTO verses VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         word = prepare("INSERT INTO words VALUES (?, ?, ?, ?, ?, ?, ?)");
         index = prepare("INSERT INTO verse_index (rowid, text, words, stem, meaning, text_loose, words_loose,"
@@ -168,7 +171,7 @@ public:
     struct Key {
         QString text;
         int verses[3] = { 0, 0, 0 }; // verses holding it, per group
-        qint64 lastVerse[3] = { 0, 0, 0 }; // the last verse counted, per group
+        int lastVerse[3] = { 0, 0, 0 }; // the last verse counted, per group
     };
     struct Keys {
         int exact = 0;
@@ -211,7 +214,7 @@ public:
         const auto found = wordKeys.constFind(word);
         if (found != wordKeys.constEnd())
             return *found;
-        if (wordKeys.size() > 1 << 21)
+        if (wordKeys.size() > 1 << 20)
             wordKeys.clear();
         const Keys made { keyId(SearchKeys::exactKey(word)), keyId(SearchKeys::looseKey(word)) };
         wordKeys.insert(word, made);
@@ -241,7 +244,7 @@ public:
     }
     void trimCaches()
     {
-        constexpr size_t most = 1 << 19;
+        constexpr size_t most = 1 << 18;
         for (Cache<Phrase>* cache : { &wordPhrases, &stemPhrases, &linePhrases }) {
             if (cache->size() > most)
                 cache->clear();
@@ -281,7 +284,7 @@ public:
         });
     }
 
-    void count(int group, int key, qint64 verse)
+    void count(int group, int key, int verse)
     {
         Key& entry = keys[size_t(key)];
         if (entry.lastVerse[group] != verse) {
@@ -356,8 +359,8 @@ public:
                 const Keys found = keysOf(token);
                 append(text, found.exact);
                 append(textLoose, found.loose);
-                count(SearchIndexBuilder::SurfaceTerms, found.exact, verseId);
-                count(SearchIndexBuilder::LooseSurfaceTerms, found.loose, verseId);
+                count(SearchIndexBuilder::SurfaceTerms, found.exact, int(verseId));
+                count(SearchIndexBuilder::LooseSurfaceTerms, found.loose, int(verseId));
             }
         }
         for (const Row& row : rows) {
@@ -372,8 +375,8 @@ public:
                 const Phrase* form = f == 0 ? row.word : row.sandhied;
                 for (const Keys& found : form->tokens) {
                     surface(found);
-                    count(SearchIndexBuilder::SurfaceTerms, found.exact, verseId);
-                    count(SearchIndexBuilder::LooseSurfaceTerms, found.loose, verseId);
+                    count(SearchIndexBuilder::SurfaceTerms, found.exact, int(verseId));
+                    count(SearchIndexBuilder::LooseSurfaceTerms, found.loose, int(verseId));
                 }
             }
             // The stem of a word is known by the whole word's forms.
@@ -387,7 +390,7 @@ public:
             }
             for (const int key : row.meaning->keys) {
                 append(meaningColumn, key);
-                count(SearchIndexBuilder::MeaningTerms, key, verseId);
+                count(SearchIndexBuilder::MeaningTerms, key, int(verseId));
             }
         }
         database->run(database->index, verseId, QStringView(text), QStringView(wordsColumn), QStringView(stems),
@@ -428,6 +431,8 @@ public:
             database->run(database->form, utf8Of(order[size_t(pair >> 32)]), utf8Of(order[size_t(pair & 0xFFFFFFFFu)]));
         database->exec("INSERT INTO meta VALUES ('schema', '2')");
         database->exec("INSERT INTO verse_index (verse_index) VALUES ('optimize')");
+        database->exec("INSERT INTO verse_index (verse_index, rank) VALUES ('automerge', 4)");
+        database->exec("INSERT INTO verse_index (verse_index, rank) VALUES ('crisismerge', 16)");
         database->exec("COMMIT");
         database->close();
         database.reset();
