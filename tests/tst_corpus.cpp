@@ -310,7 +310,7 @@ private slots:
         QVERIFY(site.report.problems.value(0).contains(QStringLiteral("ud_cycle.conllu:1: the parse of the sentence has a cycle")));
     }
 
-    // TEI: nested divs give part and chapter (n, else head), lg numbering by n, xml:id or place;
+    // TEI: nested divs give part and chapter (n, else head), lg numbering by n, the last number of its xml:id (the verse's own) or place;
     // segments joined; notes and readings kept aside; a verse without lines skipped.
     void teiEdition()
     {
@@ -333,7 +333,7 @@ private slots:
             QJsonArray({ QStringLiteral("कश्चित् कान्ता विरहगुरुणा"), QStringLiteral("स्वाधिकारात् प्रमत्तः") }));
         QCOMPARE(verses[0]["notes"].toArray(),
             QJsonArray({ QStringLiteral("a note on the line"), QStringLiteral("A note between verses") }));
-        QCOMPARE(verses[1]["slokano"].toString(), QStringLiteral("1.2"));
+        QCOMPARE(verses[1]["slokano"].toString(), QStringLiteral("2"));
         QCOMPARE(verses[1]["sparts"][0].toString(), QStringLiteral("तस्मिन्न् अद्रौ कतिचिद् अबलाविप्रयुक्तः"));
         QCOMPARE(verses[1]["readings"].toArray(), QJsonArray({ QStringLiteral("katicana") }));
         QCOMPARE(verses[2]["slokano"].toString(), QStringLiteral("4"));

@@ -214,7 +214,16 @@ void ConlluReader::_word(const QByteArray& line, qint64 number, Sentence& senten
     token.lemma = _devanagari(orEmpty(text(columns[2])));
     token.upos = orEmpty(text(columns[3]));
     token.featsText = orEmpty(text(columns[5]));
-    token.feats = ConlluMapping::parseFeatures(token.featsText);
+    // Few distinct feature sets recur through a corpus: each is read once.
+    const auto known = _features.constFind(token.featsText);
+    if (known != _features.constEnd()) {
+        token.feats = *known;
+    } else {
+        if (_features.size() > 100000)
+            _features.clear();
+        token.feats = ConlluMapping::parseFeatures(token.featsText);
+        _features.insert(token.featsText, token.feats);
+    }
     const QString head = text(columns[6]);
     if (head != QLatin1String("_")) {
         token.head = head.toInt(&ok);
@@ -254,6 +263,7 @@ void ConlluReader::_endSentence(Sentence& sentence)
         _open = true;
         _verseKey = key;
         _verse = CorpusVerse();
+        _verse.analysis.reserve(4096);
         _verse.book = _bookName();
         _verse.levels = _levels;
         _verse.chapter = _chapter;

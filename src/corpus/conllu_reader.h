@@ -89,4 +89,5 @@ private:
     QList<std::pair<int, QString>> _lines; // subcounter (or order) and text
     QHash<QString, QString> _converted; // words already converted, by their Latin form
     QHash<QString, QString> _convertedWithDigits;
+    QHash<QString, ConlluMapping::Features> _features; // by the FEATS column's text
 };

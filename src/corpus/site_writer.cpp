@@ -131,6 +131,11 @@ void SiteWriter::_flush(ImportReport& report)
 
     QByteArray verses;
     QByteArray analyses;
+    qsizetype analysisBytes = 0;
+    for (const CorpusVerse& verse : std::as_const(_current))
+        analysisBytes += verse.analysis.size() + 64 * (verse.objectStarts.size() + 1);
+    analyses.reserve(analysisBytes);
+    verses.reserve(512 * _current.size());
     for (const CorpusVerse& verse : std::as_const(_current)) {
         if (!verses.isEmpty())
             verses += ",\n";

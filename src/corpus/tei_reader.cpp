@@ -54,6 +54,13 @@ QString numberAtEnd(const QString& id)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// The verse's own number in an id that numbers it with its chapters: "Ragh_2.2.1" is verse 1 (of
+// chapter 2.2), as the chapter is named by its division.
+QString verseNumberOf(const QString& id)
+{
+    return numberAtEnd(id).section(QLatin1Char('.'), -1);
+}
+
 } // namespace
 
 TeiReader::TeiReader(QString scheme, QString title, Sink sink, ImportReport& report)
@@ -100,7 +107,8 @@ void TeiReader::_startVerse(const QString& n, const QString& id, qint64 line)
         _verse.chapter = _chapterName(_divs.last());
         sequence = ++_divs.last().verses;
     }
-    _verse.slokano = !n.isEmpty() ? n : (!numberAtEnd(id).isEmpty() ? numberAtEnd(id) : QString::number(sequence));
+    const QString fromId = verseNumberOf(id);
+    _verse.slokano = !n.isEmpty() ? n : (!fromId.isEmpty() ? fromId : QString::number(sequence));
     if (!id.isEmpty())
         JsonOut::appendMember(_verse.extra, "xml_id", id);
     _notes = _pendingNotes;
