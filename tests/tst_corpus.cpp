@@ -6,6 +6,7 @@
 #include "corpus/user_library.h"
 #include "search/library_index.h"
 #include "search/library_search.h"
+#include "search/search_index_builder.h"
 #include "shell/import_text_command.h"
 #include "shell/search_command.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QCoroTask>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -44,6 +46,37 @@ QJsonObject wordAt(const QJsonArray& analysis, const QString& slokano, const QSt
             return object;
     }
     return {};
+}
+
+// Every row of an index's tables and every place of its full-text index, as text.
+QStringList indexRows(const QString& file)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE temp.places USING fts5vocab(main, verse_index, 'instance')", nullptr, nullptr,
+        nullptr);
+    for (const char* sql : { "SELECT 'meta', * FROM meta", "SELECT 'verse', * FROM verses ORDER BY id",
+             "SELECT 'word', * FROM words ORDER BY id", "SELECT 'term', * FROM terms", "SELECT 'form', * FROM forms",
+             "SELECT 'place', * FROM temp.places" }) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            rows << QStringLiteral("cannot read: ") + QString::fromUtf8(sql);
+            continue;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+            rows << columns.join(u'|');
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 struct Imported {
@@ -546,6 +579,37 @@ private slots:
         }
         found.removeDuplicates();
         QCOMPARE(found, places);
+    }
+
+    // The index the importer writes as it goes is the one the library's documents give: row for row
+    // what the index builder makes of the written library, whether the verses came in the library's
+    // order (written with them) or not (a chapter coming back, a book met again after another, a verse
+    // number twice in a chapter: built from the documents); books of one unnamed level included.
+    void indexWrittenWithTheLibraryIsTheLibrarysIndex_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("formats in order") << QStringList { "dcs_parsed.conllu", "dcs_old_layout.conllu", "edition_tei.xml" } << QString();
+        QTest::newRow("one flat book") << QStringList { "irregular.txt" } << QStringLiteral("Gita");
+        QTest::newRow("a chapter comes back") << QStringList { "dcs_parsed.conllu", "edition_tei.xml", "dcs_parsed.conllu" } << QString();
+        QTest::newRow("everything in one book") << QStringList { "dcs_parsed.conllu", "edition_tei.xml", "irregular.txt" } << QStringLiteral("All");
+        QTest::newRow("a text met twice") << QStringList { "edition_tei.xml", "edition_tei.xml" } << QStringLiteral("Twice");
+        QTest::newRow("a verse number twice in a chapter") << QStringList { "repeated_verse.conllu" } << QString();
+    }
+    void indexWrittenWithTheLibraryIsTheLibrarysIndex()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        const Imported site = import(dir, files, title);
+        QVERIFY(site.report.verses > 0);
+        const QString written = site.books + QStringLiteral("/search.sqlite");
+        const QString rebuilt = dir.path() + QStringLiteral("/rebuilt.sqlite");
+        SearchIndexBuilder::build(site.books, rebuilt);
+        const QStringList rows = indexRows(written);
+        QVERIFY(rows.size() > 10);
+        QCOMPARE(rows, indexRows(rebuilt));
+        QCOMPARE(QDir(site.books).entryList(QStringList { QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Search covers the site and the user's own library: the user's verses after the site's, marked;
