@@ -75,7 +75,7 @@ QString ConlluReader::_devanagari(const QString& value, bool digits)
     const auto found = cache.constFind(value);
     if (found != cache.constEnd())
         return *found;
-    if (cache.size() > 1000000)
+    if (cache.size() > 250000)
         cache.clear();
     const QString converted = CorpusScript::toDevanagari(value, _fileScheme, digits);
     cache.insert(value, converted);

@@ -214,7 +214,7 @@ public:
         const auto found = wordKeys.constFind(word);
         if (found != wordKeys.constEnd())
             return *found;
-        if (wordKeys.size() > 1 << 20)
+        if (wordKeys.size() > 1 << 18)
             wordKeys.clear();
         const Keys made { keyId(SearchKeys::exactKey(word)), keyId(SearchKeys::looseKey(word)) };
         wordKeys.insert(word, made);
@@ -244,7 +244,7 @@ public:
     }
     void trimCaches()
     {
-        constexpr size_t most = 1 << 18;
+        constexpr size_t most = 1 << 16;
         for (Cache<Phrase>* cache : { &wordPhrases, &stemPhrases, &linePhrases }) {
             if (cache->size() > most)
                 cache->clear();
