@@ -656,6 +656,44 @@ private slots:
         QVERIFY2(!own.output.contains(QStringLiteral("your library")), qPrintable(own.output));
     }
 
+    // A book of the user's with the name of one of the site's: the book tree lists the site's, and
+    // search finds the site's verses of it, not the user's; the user's other books are found as theirs.
+    void usersBookNamedAsTheSitesIsTheSites()
+    {
+        QTemporaryDir dir;
+        const Imported site = import(dir, { QStringLiteral("dcs_parsed.conllu") });
+        const QString library = dir.path() + QStringLiteral("/library");
+        for (const QString& file : { "dcs_parsed.conllu", "dcs_old_layout.conllu" }) {
+            CorpusImporter::Options options;
+            options.inputs = QStringList { data + file };
+            options.output = library + QStringLiteral("/.incoming");
+            options.searchIndex = false;
+            CorpusImporter::run(options);
+            UserLibrary::mergeInto(library, options.output);
+        }
+        ContentSettings settings;
+        settings.siteOrigin = dir.path() + QStringLiteral("/site");
+        settings.userLibraryFolder = library;
+        ApiClient client([](const QString&) {}, settings);
+        BookRepository repository(&client);
+        QStringList tree;
+        for (const Book& book : QCoro::waitFor(repository.fetchAllBooks()))
+            tree << book.book + (book.userLibrary ? QStringLiteral(" (yours)") : QString());
+        QCOMPARE(tree, QStringList({ "Bhagavadgītā", "Rāmāyaṇa (yours)" }));
+
+        LibraryIndex siteIndex(site.books + QStringLiteral("/search.sqlite"));
+        LibraryIndex userIndex(LibrarySearch::userIndexFile(library));
+        const auto found = [&](const QString& query) {
+            QStringList places;
+            for (const SearchHit& hit : LibrarySearch::searchBoth(&siteIndex, &userIndex, query, false, 100))
+                places << hit.book + (hit.userLibrary ? QStringLiteral(" (yours)") : QString());
+            places.removeDuplicates();
+            return places;
+        };
+        QCOMPARE(found(QStringLiteral("अकुर्वत")), QStringList({ "Bhagavadgītā" }));
+        QCOMPARE(found(QStringLiteral("तपस्वी")), QStringList({ "Rāmāyaṇa (yours)" }));
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("args");

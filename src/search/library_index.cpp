@@ -254,7 +254,7 @@ LibraryIndex::LibraryIndex(const QString& path)
 
 LibraryIndex::~LibraryIndex()
 {
-    for (sqlite3_stmt* statement : { _match, _terms, _forms, _verse, _words })
+    for (sqlite3_stmt* statement : { _match, _terms, _forms, _verse, _words, _book })
         sqlite3_finalize(statement);
     sqlite3_close_v2(_db);
 }
@@ -272,6 +272,19 @@ int LibraryIndex::_progress(void* self)
 }
 
 void LibraryIndex::_startQuery() { _queryClock.start(); }
+
+bool LibraryIndex::hasBook(const QString& book)
+{
+    const auto known = _books.constFind(book);
+    if (known != _books.constEnd())
+        return *known;
+    if (!_book)
+        _book = _prepare("SELECT 1 FROM verses WHERE book = ?1 LIMIT 1");
+    _startQuery();
+    const bool found = !_column(_book, book).isEmpty();
+    _books.insert(book, found);
+    return found;
+}
 
 void LibraryIndex::_traced(sqlite3_stmt* statement)
 {

@@ -3,6 +3,7 @@
 #include "search_hit.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -35,6 +36,9 @@ public:
     // order. byStem: the verses holding a word whose stem is the typed word, or is the stem of a
     // word written as typed. Throws ContentError when the index fails or the search is stopped.
     QList<SearchHit> search(const QString& text, bool byStem, int limit = 100);
+
+    // Whether the library has verses of the book (remembered per name). Throws ContentError.
+    bool hasBook(const QString& book);
 
     // Stops the search running now (from any thread); it then fails with interruptedMessage.
     void interrupt();
@@ -74,6 +78,8 @@ private:
     sqlite3_stmt* _forms = nullptr;
     sqlite3_stmt* _verse = nullptr;
     sqlite3_stmt* _words = nullptr;
+    sqlite3_stmt* _book = nullptr;
+    QHash<QString, bool> _books;
     QElapsedTimer _queryClock;
     std::atomic<bool> _interrupted { false };
     bool _tracing = false;

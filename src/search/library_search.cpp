@@ -47,6 +47,10 @@ QList<SearchHit> LibrarySearch::searchBoth(
     if (user) {
         QList<SearchHit> own = user->search(text, byStem, limit);
         for (SearchHit& hit : own) {
+            // As in the book tree: a book of the user's that has the name of one of the site's is
+            // not listed, the site's book is.
+            if (site && site->hasBook(hit.book))
+                continue;
             hit.userLibrary = true;
             hits << std::move(hit);
         }

@@ -59,7 +59,8 @@ public:
     // The index of the user's library in `userLibraryFolder`; "" when it has none.
     static QString userIndexFile(const QString& userLibraryFolder);
     // The verses that `site` and then `user` find (either may be null), at most `limit` of each,
-    // the user's marked. Throws ContentError when a search fails or is stopped.
+    // the user's marked; the user's verses of a book the site also has are left out, as the book tree
+    // lists only the site's book of that name. Throws ContentError when a search fails or is stopped.
     static QList<SearchHit> searchBoth(
         LibraryIndex* site, LibraryIndex* user, const QString& text, bool byStem, int limit);
 
