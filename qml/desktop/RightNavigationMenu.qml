@@ -18,10 +18,10 @@ Pane {
     readonly property real windowWidth: Window.window ? Window.window.width / UIStateProvider.textScale : 1280
 
     function chooseVerse(slokano) {
-        CurrentLocation.currentSlokaNo = slokano;
+        // The load first: it runs while the views follow the new place.
         AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
-                                      CurrentLocation.currentSection, CurrentLocation.currentChapter,
-                                      CurrentLocation.currentSlokaNo);
+                                      CurrentLocation.currentSection, CurrentLocation.currentChapter, slokano);
+        CurrentLocation.currentSlokaNo = slokano;
         UIStateProvider.selectSloka(slokano);
         collapsePending = true;
     }
@@ -142,6 +142,8 @@ Pane {
                                                    && slokano === UIStateProvider.selectedSlokaNo
                     objectName: "verse_" + slokano
                     width: ListView.view.width
+                    // Two children (the mark and the row): the row gives the card its height.
+                    contentHeight: verseRow.implicitHeight
                     padding: 0
                     Material.elevation: 1
                     background: Rectangle {
@@ -159,6 +161,7 @@ Pane {
                         marked: StudyProvider.marksRevision >= 0 && StudyProvider.isVerseMarked(verseCard.slokano)
                     }
                     ItemDelegate {
+                        id: verseRow
                         FocusRing {}
                         focusPolicy: Qt.StrongFocus // Tab reaches the row
                         width: parent.width

@@ -275,6 +275,12 @@ TestCase {
         tryVerify(() => findChild(right, "verse_") !== null && findChild(right, "verse_5") !== null, 5000);
         compare(findChild(right, "verse_").chosen, false);
         compare(findChild(right, "verse_5").chosen, false);
+        // Each card as tall as its lines, one below the other (never drawn over each other).
+        const first = findChild(right, "verse_");
+        const second = findChild(right, "verse_5");
+        const line = findChild(first, "verseLine");
+        verify(first.height >= line.height, "card " + first.height + " over a line of " + line.height);
+        verify(second.y >= first.y + first.height, "second card at " + second.y + ", first ends at " + (first.y + first.height));
         mouseClick(findChild(right, "verse_"));
         compare(findChild(right, "verse_").chosen, true);
         compare(findChild(right, "verse_5").chosen, false);
