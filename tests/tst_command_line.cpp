@@ -129,12 +129,12 @@ private slots:
         QCOMPARE(lemma.out, QStringLiteral("Kumārasaṃbhava 1.1\tदेवतात्मा\n"));
         const Run word = run({ "--site", site, "--search", QStringLiteral("pārvatīparameśvarau") });
         QCOMPARE(word.status, 0);
-        QCOMPARE(word.out, QStringLiteral("Raghuvaṃśa, 1 maṅgala.1.1\tपार्वतीपरमेश्वरौ\n"));
+        QCOMPARE(word.out, QStringLiteral("Raghuvaṃśa, 1 maṅgala.1\tपार्वतीपरमेश्वरौ\n"));
         const Run verb = run({ "--site", site, "--search", QStringLiteral("udīray") });
         QCOMPARE(verb.out, QStringLiteral("Mahābhārata, 1 1.1\tउदीरयेत्\n"));
 
         for (const QString& place : { QStringLiteral("Mahābhārata/1/1/1"), QStringLiteral("Kumārasaṃbhava/1/1"),
-                 QStringLiteral("Raghuvaṃśa/1/maṅgala/1.1") }) {
+                 QStringLiteral("Raghuvaṃśa/1/maṅgala/1") }) {
             const QString file = _home.filePath(QStringLiteral("imported.png"));
             QFile::remove(file);
             const Run shown = run({ "--site", site, "--open", place, "--screenshot", file, "--size", "1000x700" });
@@ -146,7 +146,7 @@ private slots:
         const Run both = run({ "--search", QStringLiteral("vande") }, site);
         QCOMPARE(both.status, 0);
         QCOMPARE(both.out.split(u'\n', Qt::SkipEmptyParts).last(),
-            QStringLiteral("Raghuvaṃśa, 1 maṅgala.1.1\tवन्दे\tyour library"));
+            QStringLiteral("Raghuvaṃśa, 1 maṅgala.1\tवन्दे\tyour library"));
     }
 };
 
