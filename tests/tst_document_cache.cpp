@@ -139,6 +139,12 @@ private slots:
         } catch (const ContentError& error) {
             QCOMPARE(mixed->failure()->text(), error.text());
         }
+        // Scalars and nested lists at the top level are elements too: each is counted in its place.
+        const auto scalars = IndexedDocument::index(
+            "[ \"x\" , [[1],{\"a\":[2]}], null,{\"chaptno\":\"1\"}, 7 ]", label, QStringLiteral("a"));
+        QCOMPARE(scalars->total(), 5);
+        QVERIFY(scalars->failure());
+        QVERIFY2(scalars->failure()->text().contains(QStringLiteral("element 0")), qPrintable(scalars->failure()->text()));
     }
 
     // Least recently used first, within the byte limit; a document larger than the limit is not kept.

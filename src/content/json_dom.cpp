@@ -4,6 +4,7 @@
 #include "json_syntax_error.h"
 
 #include <QLocale>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -394,38 +395,40 @@ std::vector<JsonDom::Span> JsonDom::topLevelSpans(const QByteArray& utf8)
         _parser.implementation->n_structural_indexes };
     const char* bytes = utf8.constData();
     const qint64 size = utf8.size();
+    // Most structural characters lie deeper than the top level's elements: one table lookup each,
+    // and the rare ones at the top level take the branches.
+    static constexpr auto depthChange = [] {
+        std::array<int8_t, 256> table {};
+        table['{'] = table['['] = 1;
+        table['}'] = table[']'] = -1;
+        return table;
+    }();
     int depth = 0;
     qint64 start = -1;
     bool scalarAtTop = false;
     for (uint32_t i = 0; i < structurals.count; ++i) {
         const qint64 at = structurals.indexes[i];
-        if (at < 0 || at >= size)
+        if (at >= size)
             break;
-        switch (bytes[at]) {
-        case '{':
-        case '[':
-            if (depth == 1)
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        const int change = depthChange[c];
+        depth += change;
+        if (depth > 2)
+            continue;
+        if (change > 0) {
+            if (depth == 2)
                 start = at;
-            ++depth;
-            break;
-        case '}':
-        case ']':
-            --depth;
+        } else if (change < 0) {
             if (depth == 1)
                 spans.push_back(Span { start, at + 1 - start });
-            break;
-        case ',':
-        case ':':
-            if (depth == 1) {
+        } else if (depth == 1) {
+            if (c == ',' || c == ':') {
                 if (scalarAtTop)
                     spans.push_back(Span {});
                 scalarAtTop = false;
-            }
-            break;
-        default: // a string, number or literal
-            if (depth == 1)
+            } else { // a string, number or literal
                 scalarAtTop = true;
-            break;
+            }
         }
     }
     if (scalarAtTop)
