@@ -4,6 +4,7 @@
 
 #include "bench_support.h"
 
+#include "shell/reader_font.h"
 #include "state/cookie_store.h"
 
 #include <QQmlEngine>
@@ -32,9 +33,10 @@ inline void useOffscreenBasicLoop()
         qputenv("QSG_RENDER_LOOP", "basic");
 }
 
-// After the application: the reader's style, preferences in memory only, console lines dropped.
+// After the application: the reader's font and style, preferences in memory only, console lines dropped.
 inline void prepareViewBenchmark()
 {
+    ReaderFont::apply(); // as the reader does, before anything reads the font database
     QStandardPaths::setTestModeEnabled(true);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     CookieStore::instance().useStorageForTests(QString());

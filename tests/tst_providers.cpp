@@ -189,6 +189,12 @@ void TestProviders::verseLoadFailureKeepsPreviousVerses()
     QCOMPARE(p->spartsOf("1"), (QStringList { "a", "b" }));
     QVERIFY(p->spartsOf("9").isEmpty());
     QCOMPARE(p->shlokasList().at(1).toMap().value("slokano").toString(), QString("2"));
+    // The neighbours the keys move to: within the chapter only, from a verse it holds.
+    QCOMPARE(p->slokanoAfter("1", 1), QString("2"));
+    QCOMPARE(p->slokanoAfter("2", -1), QString("1"));
+    QCOMPARE(p->slokanoAfter("2", 1), QString());
+    QCOMPARE(p->slokanoAfter("1", -1), QString());
+    QCOMPARE(p->slokanoAfter("9", 1), QString());
 }
 
 void TestProviders::analysisFailureKeepsNoText()

@@ -49,21 +49,13 @@ Item {
     // Opens the verse `step` places from the current one in the chapter's list; nothing at the ends
     // or while no verse of the list is open.
     function moveVerse(step) {
-        const verses = ShlokaProvider.shlokas;
-        let at = -1;
-        for (let i = 0; i < verses.length; ++i) {
-            if (verses[i].slokano === CurrentLocation.currentSlokaNo) {
-                at = i;
-                break;
-            }
-        }
-        const next = at + step;
-        if (at < 0 || next < 0 || next >= verses.length)
+        const slokano = ShlokaProvider.slokanoAfter(CurrentLocation.currentSlokaNo, step);
+        if (slokano === "")
             return false;
-        const slokano = verses[next].slokano;
-        CurrentLocation.currentSlokaNo = slokano;
+        // The load first: it runs while the views follow the new place.
         AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
                                       CurrentLocation.currentSection, CurrentLocation.currentChapter, slokano);
+        CurrentLocation.currentSlokaNo = slokano;
         UIStateProvider.selectSloka(slokano);
         return true;
     }

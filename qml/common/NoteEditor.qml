@@ -18,7 +18,7 @@ Dialog {
     property var noteId: 0
     property int wordPosition: -1
     readonly property bool onWord: targetBox.currentIndex > 0
-    readonly property var verseLines: (ShlokaProvider.shlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
+    readonly property var verseLines: (ShlokaProvider.hasShlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
 
     // Starts a new note, on the word at `position` (-1: the verse).
     function startNew(position) {

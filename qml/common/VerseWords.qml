@@ -16,8 +16,11 @@ Item {
     property bool showLines: false
     signal wordChosen(string word)
 
+    // Nothing is read or made while hidden (the desktop keeps this over every analysed verse).
     readonly property var lines: {
-        ShlokaProvider.shlokas; // follow the verse holder
+        if (!visible)
+            return [];
+        ShlokaProvider.hasShlokas; // follow the verse holder (its notice, without copying the list)
         return ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
     }
     // The words of the chosen verse's lines, without dandas, verse numbers and punctuation.

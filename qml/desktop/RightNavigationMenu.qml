@@ -18,10 +18,10 @@ Pane {
     readonly property real windowWidth: Window.window ? Window.window.width / UIStateProvider.textScale : 1280
 
     function chooseVerse(slokano) {
-        CurrentLocation.currentSlokaNo = slokano;
+        // The load first: it runs while the views follow the new place.
         AnalysisProvider.loadAnalysis(CurrentLocation.currentBook, CurrentLocation.currentPart,
-                                      CurrentLocation.currentSection, CurrentLocation.currentChapter,
-                                      CurrentLocation.currentSlokaNo);
+                                      CurrentLocation.currentSection, CurrentLocation.currentChapter, slokano);
+        CurrentLocation.currentSlokaNo = slokano;
         UIStateProvider.selectSloka(slokano);
         collapsePending = true;
     }

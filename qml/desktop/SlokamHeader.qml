@@ -13,7 +13,7 @@ Pane {
     property bool expanded: false
     readonly property bool _loading: ShlokaProvider.isLoading || AnalysisProvider.isLoading
     // The chosen verse's lines.
-    readonly property var _chosenLines: (ShlokaProvider.shlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
+    readonly property var _chosenLines: (ShlokaProvider.hasShlokas, ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo))
     // The lines shown above the table: those of the verse whose table is shown, so while a new
     // verse loads the lines of the one before stay with its table, and both change together.
     property var titleLines: []

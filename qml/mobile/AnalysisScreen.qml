@@ -27,7 +27,7 @@ Page {
     }
     readonly property bool _failed: UIStateProvider.hasSelectedSlokaNo && AnalysisProvider.analysisError !== ""
     readonly property var _verseLines: {
-        ShlokaProvider.shlokas; // follow the verse holder
+        ShlokaProvider.hasShlokas; // follow the verse holder (its notice, without copying the list)
         return ShlokaProvider.spartsOf(CurrentLocation.currentSlokaNo);
     }
 

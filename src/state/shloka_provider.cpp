@@ -27,6 +27,20 @@ QStringList ShlokaProvider::spartsOf(const QString& slokano) const
     return shloka ? shloka->sparts : QStringList();
 }
 
+QString ShlokaProvider::slokanoAfter(const QString& slokano, int step) const
+{
+    if (!_shlokas)
+        return {};
+    const QList<Shloka>& verses = _shlokas->values();
+    for (qsizetype at = 0; at < verses.size(); ++at) {
+        if (verses[at].slokano != slokano)
+            continue;
+        const qsizetype next = at + step;
+        return next >= 0 && next < verses.size() ? verses[next].slokano : QString();
+    }
+    return {};
+}
+
 void ShlokaProvider::loadShlokas(QString book, QString part, QString section, QString chapter)
 {
     _load(&_shlokas, [repository = _repository, book, part, section, chapter] {

@@ -28,6 +28,9 @@ public:
     Q_INVOKABLE void loadShlokas(QString book, QString part, QString section, QString chapter);
     // The lines of the verse with that number; empty when there is no such verse.
     Q_INVOKABLE QStringList spartsOf(const QString& slokano) const;
+    // The number of the verse `step` places after `slokano` in the chapter (before it when
+    // negative); "" when `slokano` is not held or the step leaves the chapter.
+    Q_INVOKABLE QString slokanoAfter(const QString& slokano, int step) const;
 
 private:
     std::optional<ShlokaCollection> _shlokas;
