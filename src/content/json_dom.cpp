@@ -2,6 +2,7 @@
 
 #include "content_error.h"
 #include "json_syntax_error.h"
+#include "large_buffer.h"
 
 #include <QLocale>
 #include <array>
@@ -207,9 +208,18 @@ simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& doc
     const size_t capacity = std::max<size_t>(size, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
     if (capacity > parser.max_capacity())
         throw ContentError::exception(tooManyValuesMessage(document, maxValues));
-    if ((parser.doc.capacity() < capacity && parser.doc.allocate(capacity) != simdjson::SUCCESS)
-        || (parser.capacity() < capacity && parser.allocate(capacity, parser.max_depth()) != simdjson::SUCCESS))
-        throw ContentError::exception(outOfMemoryMessage(document));
+    if (parser.doc.capacity() < capacity) {
+        if (parser.doc.allocate(capacity) != simdjson::SUCCESS)
+            throw ContentError::exception(outOfMemoryMessage(document));
+        // The record of the values and their strings: 8 and 5/3 bytes for each byte of document at least.
+        LargeBuffer::adviseHugePages(parser.doc.tape.get(), qint64(capacity) * 8);
+        LargeBuffer::adviseHugePages(parser.doc.string_buf.get(), qint64(capacity) * 5 / 3);
+    }
+    if (parser.capacity() < capacity) {
+        if (parser.allocate(capacity, parser.max_depth()) != simdjson::SUCCESS)
+            throw ContentError::exception(outOfMemoryMessage(document));
+        LargeBuffer::adviseHugePages(parser.implementation->structural_indexes.get(), qint64(capacity) * 4);
+    }
     simdjson::error_code error = parser.implementation->stage1(
         reinterpret_cast<const uint8_t*>(bytes), size, simdjson::stage1_mode::regular);
     // Every value has a structural character of its own: only a document with more of those than

@@ -8,6 +8,10 @@
 // dozen of them.
 namespace LargeBuffer {
 
+// Asks for the whole huge pages inside the `bytes` from `start` (of one allocation not yet written)
+// to be given as huge pages; a small range, or a system that refuses, keeps the small pages.
+void adviseHugePages(const void* start, qint64 bytes);
+
 // Reserves room for `bytes` in `buffer` (keeping what it holds), as QByteArray::reserve does.
 // Throws std::bad_alloc as QByteArray::reserve does.
 void reserve(QByteArray& buffer, qint64 bytes);
