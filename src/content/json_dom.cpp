@@ -207,7 +207,7 @@ simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& doc
     }
     const size_t capacity = std::max<size_t>(size, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
     if (capacity > parser.max_capacity())
-        throw ContentError::exception(tooManyValuesMessage(document, maxValues));
+        throw ContentError::exception(QStringLiteral("%1 is too large to read").arg(document));
     if (parser.doc.capacity() < capacity) {
         if (parser.doc.allocate(capacity) != simdjson::SUCCESS)
             throw ContentError::exception(outOfMemoryMessage(document));
