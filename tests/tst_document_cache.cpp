@@ -198,6 +198,24 @@ private slots:
         QCOMPARE(api->documents().count(), 0);
     }
 
+    // A document that changed over HTTP leaves its memory for the next body: the parser's memory and
+    // the old body's are both held afterwards (before, the old body was freed and the next large
+    // body landed in fresh memory).
+    void changedHttpDocumentLeavesItsMemory()
+    {
+        const QString path = QStringLiteral("/books/data/books/Book/analysis.json");
+        const QByteArray first = analysisOf(QByteArray(1024 * 1024, 'a'));
+        _server->setRoute(
+            path, LoopbackServer::Reply { .status = 200, .body = first, .headers = { { "ETag", "\"v1\"" } } });
+        auto api = client(_server->baseUrl());
+        QVERIFY(verse(*api, "2").contains("other"));
+        _server->setRoute(path,
+            LoopbackServer::Reply {
+                .status = 200, .body = analysisOf(QByteArray(1024 * 1024, 'b')), .headers = { { "ETag", "\"v2\"" } } });
+        QVERIFY(verse(*api, "1").contains("bbbb"));
+        QVERIFY2(api->memory().heldBytes() >= 2 * first.size(), qPrintable(QString::number(api->memory().heldBytes())));
+    }
+
     // A Last-Modified is sent back as If-Modified-Since, unless it lies within a second or two of
     // now: the document may still change within the same second, so it is not kept then.
     void httpRevalidatesWithTheDate_data()
