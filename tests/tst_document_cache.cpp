@@ -139,6 +139,12 @@ private slots:
         } catch (const ContentError& error) {
             QCOMPARE(mixed->failure()->text(), error.text());
         }
+        // Scalars and nested lists at the top level are elements too: each is counted in its place.
+        const auto scalars = IndexedDocument::index(
+            "[ \"x\" , [[1],{\"a\":[2]}], null,{\"chaptno\":\"1\"}, 7 ]", label, QStringLiteral("a"));
+        QCOMPARE(scalars->total(), 5);
+        QVERIFY(scalars->failure());
+        QVERIFY2(scalars->failure()->text().contains(QStringLiteral("element 0")), qPrintable(scalars->failure()->text()));
     }
 
     // Least recently used first, within the byte limit; a document larger than the limit is not kept.
@@ -190,6 +196,24 @@ private slots:
         QCOMPARE(verse(*api, "1"), QStringLiteral("failed: Exception: Failed to load analysis.json (status 404)"));
         QVERIFY(_server->requests().last().hasHeader("If-None-Match"));
         QCOMPARE(api->documents().count(), 0);
+    }
+
+    // A document that changed over HTTP leaves its memory for the next body: the parser's memory and
+    // the old body's are both held afterwards (before, the old body was freed and the next large
+    // body landed in fresh memory).
+    void changedHttpDocumentLeavesItsMemory()
+    {
+        const QString path = QStringLiteral("/books/data/books/Book/analysis.json");
+        const QByteArray first = analysisOf(QByteArray(1024 * 1024, 'a'));
+        _server->setRoute(
+            path, LoopbackServer::Reply { .status = 200, .body = first, .headers = { { "ETag", "\"v1\"" } } });
+        auto api = client(_server->baseUrl());
+        QVERIFY(verse(*api, "2").contains("other"));
+        _server->setRoute(path,
+            LoopbackServer::Reply {
+                .status = 200, .body = analysisOf(QByteArray(1024 * 1024, 'b')), .headers = { { "ETag", "\"v2\"" } } });
+        QVERIFY(verse(*api, "1").contains("bbbb"));
+        QVERIFY2(api->memory().heldBytes() >= 2 * first.size(), qPrintable(QString::number(api->memory().heldBytes())));
     }
 
     // A Last-Modified is sent back as If-Modified-Since, unless it lies within a second or two of

@@ -477,8 +477,12 @@ QCoro::Task<ApiClient::Loaded> ApiClient::_document(Target target, QString label
                 co_return Loaded { 200, std::nullopt, std::nullopt, entry.document };
             }
             entry = {};
-            if (answer.status != 0) // a transfer that failed tells nothing about the document
-                _documents.remove(address);
+            if (answer.status != 0) { // a transfer that failed tells nothing about the document
+                // Its memory serves the next document read when no one reads it any more.
+                std::shared_ptr<IndexedDocument> stale = _documents.remove(address);
+                if (stale && stale.use_count() == 1)
+                    _memory.giveBack(stale->takeBody());
+            }
             Loaded loaded = co_await _indexAnswer(answer, address, label);
             co_return loaded;
         }

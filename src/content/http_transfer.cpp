@@ -1,6 +1,7 @@
 #include "http_transfer.h"
 
 #include "json_value.h"
+#include "large_buffer.h"
 #include "request_limits.h"
 
 #include <QElapsedTimer>
@@ -173,7 +174,7 @@ bool HttpTransfer::_reserve(qint64 bodyBytes)
     // Without a Content-Length the buffer grows geometrically, never past the cap.
     const qint64 grown = std::max(needed, std::min<qint64>(_body.capacity() * 2, _limits.maxBodyBytes + JsonValue::parsePadding));
     try {
-        _body.reserve(grown);
+        LargeBuffer::reserve(_body, grown);
     } catch (const std::bad_alloc&) {
         _body = QByteArray();
         _fail(ContentError::exception(RequestLimits::outOfMemoryMessage(_address)));

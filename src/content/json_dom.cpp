@@ -2,8 +2,10 @@
 
 #include "content_error.h"
 #include "json_syntax_error.h"
+#include "large_buffer.h"
 
 #include <QLocale>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -164,52 +166,75 @@ QString JsonDom::outOfMemoryMessage(const QString& document)
     return QStringLiteral("Not enough memory to read %1").arg(document);
 }
 
-qsizetype JsonDom::valueBound(const QByteArray& utf8, bool outsideStrings)
+namespace {
+// The values the document just split by the parser's first stage holds, at most: every value but
+// the first is the first element of an array or object, or follows a ",", and each of those
+// characters outside strings is one of the structural characters the first stage found.
+qsizetype structuralValueBound(const simdjson::dom::parser& parser, const char* bytes, size_t size)
 {
+    const uint32_t* indexes = parser.implementation->structural_indexes.get();
+    const uint32_t count = parser.implementation->n_structural_indexes;
     qsizetype separators = 0;
-    if (!outsideStrings) {
-        for (const char c : utf8) // one pass the compiler vectorises
-            separators += (c == ',') | (c == '[') | (c == '{');
-        return separators + 1;
-    }
-    bool inString = false;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (inString) {
-            if (c == '\\')
-                ++i; // the escaped character
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else {
-            separators += (c == ',') | (c == '[') | (c == '{');
-        }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (indexes[i] >= size)
+            break;
+        const char c = bytes[indexes[i]];
+        separators += (c == ',') | (c == '[') | (c == '{');
     }
     return separators + 1;
+}
 }
 
 simdjson::dom::element JsonDom::parse(const QByteArray& utf8, const QString& document, qsizetype maxValues)
 {
-    // Every value takes at least two bytes ("0,") but the nested first elements ("[[["), at most
-    // maxDepth of them: a body this small cannot pass the bound, and is not counted.
-    // The quick bound first; only a body that passes it is counted outside its strings.
-    if (utf8.size() / 2 + JsonValue::maxDepth + 1 > maxValues && valueBound(utf8) > maxValues
-        && valueBound(utf8, true) > maxValues)
-        throw ContentError::exception(tooManyValuesMessage(document, maxValues));
     simdjson::dom::parser& parser = threadParser();
     // The padding check only reads the array's allocation bookkeeping.
     const qsizetype spare = const_cast<QByteArray&>(utf8).data_ptr().freeSpaceAtEnd();
     const bool inPlace = spare >= qsizetype(simdjson::SIMDJSON_PADDING);
-    simdjson::dom::element root;
+    const size_t size = size_t(utf8.size());
     _numbersMarked = false;
-    const simdjson::error_code error
-        = parser.parse(utf8.constData(), size_t(utf8.size()), /*realloc_if_needed=*/!inPlace).get(root);
+
+    // The two stages of the parser one by one, so that the values are counted between them: the
+    // first finds the structural characters (a bound of the values at no cost), the second builds
+    // the tape, 8 to 16 bytes for each value. A dense body ("[0,0,0,...]") would need ten times its
+    // size: it is refused before the second stage takes that memory.
+    QByteArray padded;
+    const char* bytes = utf8.constData();
+    if (!inPlace) {
+        padded.reserve(qsizetype(size + simdjson::SIMDJSON_PADDING));
+        padded.append(utf8.constData(), utf8.size());
+        bytes = padded.constData();
+    }
+    const size_t capacity = std::max<size_t>(size, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+    if (capacity > parser.max_capacity())
+        throw ContentError::exception(QStringLiteral("%1 is too large to read").arg(document));
+    if (parser.doc.capacity() < capacity) {
+        if (parser.doc.allocate(capacity) != simdjson::SUCCESS)
+            throw ContentError::exception(outOfMemoryMessage(document));
+        // The record of the values and their strings: 8 and 5/3 bytes for each byte of document at least.
+        LargeBuffer::adviseHugePages(parser.doc.tape.get(), qint64(capacity) * 8);
+        LargeBuffer::adviseHugePages(parser.doc.string_buf.get(), qint64(capacity) * 5 / 3);
+    }
+    if (parser.capacity() < capacity) {
+        if (parser.allocate(capacity, parser.max_depth()) != simdjson::SUCCESS)
+            throw ContentError::exception(outOfMemoryMessage(document));
+        LargeBuffer::adviseHugePages(parser.implementation->structural_indexes.get(), qint64(capacity) * 4);
+    }
+    simdjson::error_code error = parser.implementation->stage1(
+        reinterpret_cast<const uint8_t*>(bytes), size, simdjson::stage1_mode::regular);
+    // Every value has a structural character of its own: only a document with more of those than
+    // the most values is counted exactly.
+    if (error == simdjson::SUCCESS && qsizetype(parser.implementation->n_structural_indexes) > maxValues
+        && structuralValueBound(parser, bytes, size) > maxValues)
+        throw ContentError::exception(tooManyValuesMessage(document, maxValues));
     if (error == simdjson::SUCCESS)
-        return root;
+        error = parser.implementation->stage2(parser.doc);
+    if (error == simdjson::SUCCESS)
+        return parser.doc.root();
     if (error == simdjson::MEMALLOC)
         throw ContentError::exception(outOfMemoryMessage(document));
     // Numbers too large to hold do not fail the document: they are read with their digits.
+    simdjson::dom::element root;
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         if (const std::optional<QByteArray> marked = withNumbersMarked(utf8)) {
             if (parser.parse(marked->constData(), size_t(marked->size()), true).get(root) == simdjson::SUCCESS) {
@@ -380,38 +405,40 @@ std::vector<JsonDom::Span> JsonDom::topLevelSpans(const QByteArray& utf8)
         _parser.implementation->n_structural_indexes };
     const char* bytes = utf8.constData();
     const qint64 size = utf8.size();
+    // Most structural characters lie deeper than the top level's elements: one table lookup each,
+    // and the rare ones at the top level take the branches.
+    static constexpr auto depthChange = [] {
+        std::array<int8_t, 256> table {};
+        table['{'] = table['['] = 1;
+        table['}'] = table[']'] = -1;
+        return table;
+    }();
     int depth = 0;
     qint64 start = -1;
     bool scalarAtTop = false;
     for (uint32_t i = 0; i < structurals.count; ++i) {
         const qint64 at = structurals.indexes[i];
-        if (at < 0 || at >= size)
+        if (at >= size)
             break;
-        switch (bytes[at]) {
-        case '{':
-        case '[':
-            if (depth == 1)
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        const int change = depthChange[c];
+        depth += change;
+        if (depth > 2)
+            continue;
+        if (change > 0) {
+            if (depth == 2)
                 start = at;
-            ++depth;
-            break;
-        case '}':
-        case ']':
-            --depth;
+        } else if (change < 0) {
             if (depth == 1)
                 spans.push_back(Span { start, at + 1 - start });
-            break;
-        case ',':
-        case ':':
-            if (depth == 1) {
+        } else if (depth == 1) {
+            if (c == ',' || c == ':') {
                 if (scalarAtTop)
                     spans.push_back(Span {});
                 scalarAtTop = false;
-            }
-            break;
-        default: // a string, number or literal
-            if (depth == 1)
+            } else { // a string, number or literal
                 scalarAtTop = true;
-            break;
+            }
         }
     }
     if (scalarAtTop)

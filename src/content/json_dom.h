@@ -21,16 +21,12 @@ constexpr qsizetype maxParsedValues = 32'000'000;
 // "<document> is not valid JSON: <reason> at byte <n>" (the position when it can be told), where
 // `document` names the document, e.g. "The verses document http://host/.../slokas.json".
 //
-// A document holding more than maxValues values (arrays, objects and scalars, counted before the
-// parser takes memory for them) fails with ContentError::exception tooManyValuesMessage: the parser
-// needs 10 to 20 bytes for each value, so a dense body ("[0,0,0,...]") would need ten times its
-// size. The parser running out of memory fails the same way, in plain words.
+// A document holding more than maxValues values (arrays, objects and scalars) fails with
+// ContentError::exception tooManyValuesMessage. They are counted from the structural characters the
+// parser finds first (4 bytes each), before it builds its record of the values: that record needs 8
+// to 16 bytes for each value, so a dense body ("[0,0,0,...]") would need ten times its size. The parser running out of memory fails the same way, in plain words.
 simdjson::dom::element parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"),
     qsizetype maxValues = maxParsedValues);
-// An upper bound of the values a document holds: every value but the first is the first element of
-// an array or object, or follows a ",". Counted outside strings when `outsideStrings`, otherwise
-// (one quick pass) commas and brackets in strings count too.
-qsizetype valueBound(const QByteArray& utf8, bool outsideStrings = false);
 // "<document> is too large to read: it holds more than <max> values"
 QString tooManyValuesMessage(const QString& document, qsizetype maxValues);
 // "Not enough memory to read <document>"

@@ -2,6 +2,7 @@
 
 #include "content_error.h"
 #include "json_value.h"
+#include "large_buffer.h"
 #include "request_limits.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ bool SiteFolder::read(
                 room = std::max<qint64>(size / 2, 64 * 1024);
             }
             if (size + room + JsonValue::parsePadding > buffer.capacity())
-                buffer.reserve(size + room + JsonValue::parsePadding);
+                LargeBuffer::reserve(buffer, size + room + JsonValue::parsePadding);
             buffer.resize(size + room);
             const ssize_t got = ::read(file_.fd, buffer.data() + size, size_t(room));
             if (got < 0) {
