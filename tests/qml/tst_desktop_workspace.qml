@@ -332,7 +332,10 @@ TestCase {
         mouseClick(overlayItem("replaceButton"));
         tryCompare(table.replaceDialog, "visible", false);
         tryVerify(() => table.exportMessage.indexOf("Saved to ") === 0);
-        compare(TestServer.scratchFileSize("my verse #1.xlsx"), size);
+        // The same table again, in place of the old file (not added to it). The workbook records the
+        // time it was made, which can compress a byte shorter or longer.
+        const replaced = TestServer.scratchFileSize("my verse #1.xlsx");
+        verify(Math.abs(replaced - size) <= 16, "replaced " + replaced + " bytes, first " + size);
     }
 
     // The popups the window shows now (dialogs, menus, the search panel).
