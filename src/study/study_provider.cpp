@@ -52,6 +52,18 @@ StudyItem itemOf(const Note& n)
 
 QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The work's result; on a failure an empty result, and why in `error` (when asked).
+template <typename Result> Result taken(OffThread::Outcome<Result>& outcome, QString* error)
+{
+    try {
+        return outcome.take();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = failureText(e);
+        return Result();
+    }
+}
+
 } // namespace
 
 StudyProvider& StudyProvider::instance()
@@ -204,13 +216,8 @@ QCoro::Task<> StudyProvider::_loadChapterMarks()
     auto work = [backend = _backend, chapter] { return backend->store().markedVerses(chapter); };
     auto future = OffThread::start(&_pool, std::move(work));
     auto outcome = co_await future;
-    QStringList verses;
     QString error;
-    try {
-        verses = outcome.take();
-    } catch (const std::exception& e) {
-        error = failureText(e);
-    }
+    const QStringList verses = taken(outcome, &error);
     if (generation != _chapterGeneration)
         co_return;
     if (!error.isEmpty())
@@ -240,13 +247,8 @@ QCoro::Task<> StudyProvider::_loadVerseMarks()
     };
     auto future = OffThread::start(&_pool, std::move(work));
     auto outcome = co_await future;
-    Found result;
     QString error;
-    try {
-        result = outcome.take();
-    } catch (const std::exception& e) {
-        error = failureText(e);
-    }
+    const Found result = taken(outcome, &error);
     if (generation != _verseGeneration)
         co_return;
     if (!error.isEmpty())
@@ -316,12 +318,8 @@ QCoro::Task<> StudyProvider::_loadEverywhere()
     auto work = [backend] { return backend->store().everywhereLemmas(); };
     auto future = OffThread::start(&_pool, std::move(work));
     auto outcome = co_await future;
-    QStringList lemmas;
-    try {
-        lemmas = outcome.take();
-    } catch (const std::exception&) {
-        // the chapter's marks say why the database cannot be read
-    }
+    // On a failure the chapter's marks say why the database cannot be read.
+    const QStringList lemmas = taken(outcome, nullptr);
     if (backend != _backend)
         co_return;
     _everywhereLemmas = QSet<QString>(lemmas.cbegin(), lemmas.cend());
@@ -373,13 +371,8 @@ QCoro::Task<> StudyProvider::_loadLists()
     };
     auto future = OffThread::start(&_pool, std::move(work));
     auto outcome = co_await future;
-    Lists result;
     QString error;
-    try {
-        result = outcome.take();
-    } catch (const std::exception& e) {
-        error = failureText(e);
-    }
+    const Lists result = taken(outcome, &error);
     --_listsLoading;
     if (generation == _listsGeneration) {
         if (!error.isEmpty())
@@ -409,11 +402,10 @@ QCoro::Task<> StudyProvider::_loadHistory()
     };
     auto future = OffThread::start(&_pool, std::move(work));
     auto outcome = co_await future;
-    QList<StudyItem> items;
-    try {
-        items = outcome.take();
-    } catch (const std::exception& e) {
-        _setMessage(failureText(e), true);
+    QString error;
+    const QList<StudyItem> items = taken(outcome, &error);
+    if (!error.isEmpty()) {
+        _setMessage(error, true);
         co_return;
     }
     if (generation == _historyGeneration)
