@@ -33,6 +33,14 @@ inline void useOffscreenBasicLoop()
         qputenv("QSG_RENDER_LOOP", "basic");
 }
 
+// Before the application: a real window where a display is there, else the offscreen platform,
+// unless the environment names one.
+inline void useDisplayOrOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // After the application: the reader's font and style, preferences in memory only, console lines dropped.
 inline void prepareViewBenchmark()
 {

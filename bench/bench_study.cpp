@@ -202,8 +202,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useDisplayOrOffscreen();
     QGuiApplication app(argc, argv);
     prepareViewBenchmark();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

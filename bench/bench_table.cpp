@@ -80,18 +80,6 @@ QByteArray booksJson()
                                                  "[\"1\"]}]}]}]\n";
 }
 
-QQuickItem* findByName(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findByName(child, name))
-            return found;
-    return nullptr;
-}
-
 // Lets deferred deletions and pending events run, then waits until no frame is pending.
 void settle(QQuickView& view, int& frames)
 {
@@ -182,7 +170,7 @@ int main(int argc, char** argv)
     QQuickItem* grid = nullptr;
     if (!spinUntil(
             [&] {
-                grid = findByName(view.rootObject(), QStringLiteral("analysisGrid"));
+                grid = findItem(view.rootObject(), QStringLiteral("analysisGrid"));
                 return grid && grid->property("columns").toInt() == words + 1 && frames > 0;
             },
             30000))

@@ -90,8 +90,7 @@ void settle()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useDisplayOrOffscreen();
     QGuiApplication app(argc, argv);
     ReaderFont::apply(); // as the reader does
     QStandardPaths::setTestModeEnabled(true);

@@ -437,8 +437,7 @@ double figure(const QByteArray& output, const QByteArray& key)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useDisplayOrOffscreen();
     QGuiApplication app(argc, argv);
     prepareViewBenchmark();
 
