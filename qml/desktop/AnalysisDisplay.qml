@@ -76,15 +76,26 @@ Item {
         visible: display.state_ === "failed"
     }
 
-    // Made at the first analysis shown and then kept: a new verse refills the same table and graph
-    // instead of building them again. Shown only while the analysis held is the chosen verse's; each
-    // new analysis puts the divider back at the middle, and a position the user sets stays until
-    // then, whatever the window does.
-    KeptLoader {
+    // Made ahead of the first analysis, once the window has drawn its first frame: asynchronously, in
+    // pieces that fit between frames, so that no frame pays for building the table, its dialogs and
+    // the graph at once. Then kept: a new verse refills the same table and graph instead of building
+    // them again. Shown only while the analysis held is the chosen verse's; each new analysis puts
+    // the divider back at the middle, and a position the user sets stays until then, whatever the
+    // window does.
+    property bool _splitWanted: false
+    FirstFrame {
+        onDrawn: display._splitWanted = true
+    }
+    Loader {
         id: splitLoader
         objectName: "analysisSplit"
         anchors.fill: parent
         visible: display.state_ === "analysis"
+        onVisibleChanged: if (visible) display._splitWanted = true
+        // Finished at once when an analysis comes while it is still being made, before the table
+        // takes the analysis.
+        asynchronous: !visible && !AnalysisProvider.hasAnalysis
+        active: display._splitWanted
         source: Qt.resolvedUrl("AnalysisSplit.qml")
     }
 }

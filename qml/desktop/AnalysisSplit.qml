@@ -3,9 +3,9 @@ import QtQuick.Controls
 import Quilloras
 import Quilloras.Core
 
-// The analysis table above the graph area, in a vertical split. Loaded by the analysis display at
-// the first analysis it shows (so a start without a verse never loads the table, its dialogs or the
-// graph), then kept and refilled for every new verse.
+// The analysis table above the graph area, in a vertical split. Made by the analysis display ahead
+// of the first analysis, in pieces between frames once the window has drawn its first frame, then
+// kept and refilled for every new verse.
 SplitView {
     id: split
     orientation: Qt.Vertical

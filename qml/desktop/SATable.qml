@@ -169,7 +169,20 @@ ColumnLayout {
     // New texts (a verse, a script, a text size): the grid reads the new widths, and shows the first
     // words with the row labels.
     property bool _toStart: false
+    // A hidden table (made before its first verse is shown, or kept while another verse loads) is
+    // laid out when shown: laid out now, at the size it has while hidden, its cells would be made
+    // for that size and then made again.
+    property bool _relayoutWhenShown: false
+    onVisibleChanged: {
+        if (visible && _relayoutWhenShown)
+            Qt.callLater(saTable._relayout);
+    }
     function _relayout() {
+        if (!visible) {
+            _relayoutWhenShown = true;
+            return;
+        }
+        _relayoutWhenShown = false;
         grid.forceLayout();
         if (_toStart) {
             _toStart = false;
@@ -256,17 +269,19 @@ ColumnLayout {
                         anchors.leftMargin: 4
                         anchors.rightMargin: 8
                         spacing: 0
-                        ToolButton {
-                            FocusRing {}
-                            id: downloadButton
-                            objectName: headCell.column === 0 ? "downloadButton" : ""
-                            visible: headCell.column === 0
-                            Layout.preferredWidth: 40
-                            contentItem: IconGlyph { kind: "download"; color: Theme.textOnAppBar }
-                            // Not over the dialog the button opens.
-                            ToolTip.visible: hovered && !saveDialog.visible && !replaceDialog.visible
-                            ToolTip.text: "Download table as Excel"
-                            onClicked: saTable.openSaveDialog()
+                        // Made in the first column's heading only.
+                        Repeater {
+                            model: headCell.column === 0 ? 1 : 0
+                            ToolButton {
+                                FocusRing {}
+                                objectName: "downloadButton"
+                                Layout.preferredWidth: 40
+                                contentItem: IconGlyph { kind: "download"; color: Theme.textOnAppBar }
+                                // Not over the dialog the button opens.
+                                ToolTip.visible: hovered && !saveDialog.visible && !replaceDialog.visible
+                                ToolTip.text: "Download table as Excel"
+                                onClicked: saTable.openSaveDialog()
+                            }
                         }
                         Label {
                             objectName: "heading" + headCell.column
@@ -371,7 +386,7 @@ ColumnLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 8
                         anchors.rightMargin: 8
-                        text: cell.display
+                        text: cell.isLink ? "" : cell.display
                         textFormat: Text.PlainText
                         font.bold: cell.isRowLabel
                         font.weight: cell.isRowLabel ? Font.Bold : Font.Normal
@@ -382,47 +397,51 @@ ColumnLayout {
                         maximumLineCount: 2
                     }
 
-                    RowLayout {
-                        visible: cell.isLink
-                        anchors.fill: parent
-                        anchors.leftMargin: 4
-                        anchors.rightMargin: 4
-                        spacing: 2
-                        Item { Layout.fillWidth: restLabel.text === "" }
-                        AbstractButton {
-                            FocusRing {}
-                            id: headLink
-                            objectName: "dictionaryLink"
-                            Layout.maximumWidth: cell.width - 8
-                            padding: 4
-                            hoverEnabled: true
-                            contentItem: Label {
-                                id: headText
-                                objectName: "linkHeadText"
-                                text: cell.linkHead
-                                textFormat: Text.PlainText
-                                color: headLink.hovered ? Theme.linkHovered : Theme.link
-                                elide: Text.ElideRight
-                                horizontalAlignment: Text.AlignHCenter
-                                // Underlined below the whole line, so that the marks under the
-                                // letters (the dots of IAST, the vowel signs of Devanagari) stay clear.
-                                LinkUnderline { label: headText }
+                    // The dictionary link of a word of "morph_in_context", made only in such cells (a
+                    // cell the grid reuses is mostly given the same place again, so it stays made).
+                    Repeater {
+                        model: cell.isLink ? 1 : 0
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 4
+                            anchors.rightMargin: 4
+                            spacing: 2
+                            Item { Layout.fillWidth: restLabel.text === "" }
+                            AbstractButton {
+                                FocusRing {}
+                                id: headLink
+                                objectName: "dictionaryLink"
+                                Layout.maximumWidth: cell.width - 8
+                                padding: 4
+                                hoverEnabled: true
+                                contentItem: Label {
+                                    id: headText
+                                    objectName: "linkHeadText"
+                                    text: cell.linkHead
+                                    textFormat: Text.PlainText
+                                    color: headLink.hovered ? Theme.linkHovered : Theme.link
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignHCenter
+                                    // Underlined below the whole line, so that the marks under the
+                                    // letters (the dots of IAST, the vowel signs of Devanagari) stay clear.
+                                    LinkUnderline { label: headText }
+                                }
+                                onClicked: saTable.openDictionary(cell.lookupWord)
                             }
-                            onClicked: saTable.openDictionary(cell.lookupWord)
+                            Label {
+                                id: restLabel
+                                objectName: "linkRestText"
+                                Layout.fillWidth: text !== ""
+                                visible: text !== ""
+                                text: cell.linkRest
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            Item { Layout.fillWidth: restLabel.text === "" }
                         }
-                        Label {
-                            id: restLabel
-                            objectName: "linkRestText"
-                            Layout.fillWidth: text !== ""
-                            visible: text !== ""
-                            text: cell.linkRest
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        Item { Layout.fillWidth: restLabel.text === "" }
                     }
                 }
             }
