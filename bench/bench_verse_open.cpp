@@ -10,15 +10,18 @@
 // books.json) is served by python's http.server (bound to 127.0.0.1) and read as a folder.
 //
 // "Drawn" is told by the table's own rows: the frame counted is the first one swapped after a scene
-// graph synchronisation in which the grid's model held the new verse (its "anvaya_no" row reads
-// "<verse>.1" in the first word's column), so the old verse's table, which the grid keeps while the
-// new one loads, never counts.
+// graph synchronisation in which the grid was shown and its model held the new verse (its
+// "anvaya_no" row reads "<verse>.1" in the first word's column), so the old verse's table, which the
+// grid keeps while the new one loads, never counts, nor a frame in which the grid, already given the
+// new verse, is still hidden.
 //
 // Measured, each beside its floor:
 // - cold: a fresh reader process per tap (window shown, chapter open), a click on a verse row of the
 //   verse panel; floor: a fresh process reading the file into fresh memory and parsing it with a
 //   fresh parser. Also the longest gap between frames during that load, while a small probe
-//   animation keeps the window drawing (as a progress indicator or the panel's animation would).
+//   animation keeps the window drawing (as a progress indicator or the panel's animation would);
+//   only frames the interface thread synchronised count (one the render thread draws alone, for an
+//   animation of its own, can come while the interface thread is held up).
 // - first open: the document changed since it was read (its time set anew), key Down (the next
 //   verse); floor: the file read (or a plain GET over one socket) into a reused buffer and parsed.
 // - next verse: key Down over a kept document; floors: a frame after a trivial change, one stat of
@@ -328,14 +331,19 @@ public:
 private:
     void _onSync()
     {
+        _synced = true;
         if (!_watching || _newSynced)
             return;
         if (!_model) {
-            QQuickItem* grid = findItem(_window->contentItem(), QStringLiteral("analysisGrid"));
-            _model = grid ? grid->property("model").value<QAbstractItemModel*>() : nullptr;
+            _grid = findItem(_window->contentItem(), QStringLiteral("analysisGrid"));
+            _model = _grid ? _grid->property("model").value<QAbstractItemModel*>() : nullptr;
             if (!_model)
                 return;
         }
+        // The model takes the new verse before the view shows it: a frame with the table still
+        // hidden does not count.
+        if (!_grid->isVisible())
+            return;
         for (int row = 0; row < _model->rowCount(); ++row) {
             if (_model->data(_model->index(row, 0)).toString() == QLatin1String("anvaya_no")) {
                 _newSynced = _model->columnCount() > 1 && _model->data(_model->index(row, 1)).toString() == _expected;
@@ -349,9 +357,13 @@ private:
         const qint64 at = nowNs();
         _lastSwapNs = at;
         ++_swaps;
+        // A frame the render thread draws alone (an animation run there, as the progress
+        // indicator's) can come while the interface thread is held up: only frames that the
+        // interface thread synchronised count as frames of the window.
+        const bool synced = _synced.exchange(false);
         if (!_watching)
             return;
-        {
+        if (synced) {
             std::lock_guard lock(_mutex);
             _swapTimes.push_back(at);
         }
@@ -363,12 +375,14 @@ private:
     QQmlApplicationEngine _engine;
     QQuickWindow* _window = nullptr;
     QQuickItem* _probe = nullptr;
+    QQuickItem* _grid = nullptr;
     QAbstractItemModel* _model = nullptr;
     QString _expected;
     std::atomic<int> _swaps { 0 };
     std::atomic<qint64> _lastSwapNs { 0 };
     std::atomic<bool> _watching { false };
     std::atomic<bool> _newSynced { false };
+    std::atomic<bool> _synced { false };
     std::atomic<qint64> _drawnNs { -1 };
     std::atomic<qint64> _tapNs { 0 };
     std::mutex _mutex;
