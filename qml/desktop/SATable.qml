@@ -169,20 +169,19 @@ ColumnLayout {
     // New texts (a verse, a script, a text size): the grid reads the new widths, and shows the first
     // words with the row labels.
     property bool _toStart: false
-    // A hidden table (made before its first verse is shown, or kept while another verse loads) is
-    // laid out when shown: laid out now, at the size it has while hidden, its cells would be made
-    // for that size and then made again.
-    property bool _relayoutWhenShown: false
+    // A table made ahead of its first verse is first laid out when it is first shown: laid out
+    // before, at the size it has while hidden (the split lays out only what it shows), its cells
+    // would be made for that size and then made again. Once shown, a hidden table keeps its size.
+    property bool _shown: false
     onVisibleChanged: {
-        if (visible && _relayoutWhenShown)
+        if (visible && !_shown) {
+            _shown = true;
             Qt.callLater(saTable._relayout);
+        }
     }
     function _relayout() {
-        if (!visible) {
-            _relayoutWhenShown = true;
+        if (!_shown)
             return;
-        }
-        _relayoutWhenShown = false;
         grid.forceLayout();
         if (_toStart) {
             _toStart = false;
