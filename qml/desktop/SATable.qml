@@ -174,14 +174,13 @@ ColumnLayout {
     // would be made for that size and then made again. Once shown, a hidden table keeps its size.
     property bool _shown: false
     onVisibleChanged: {
-        if (visible && !_shown) {
-            _shown = true;
+        if (visible && !_shown)
             Qt.callLater(saTable._relayout);
-        }
     }
     function _relayout() {
-        if (!_shown)
+        if (!_shown && !visible)
             return;
+        _shown = true;
         grid.forceLayout();
         if (_toStart) {
             _toStart = false;

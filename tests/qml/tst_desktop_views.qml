@@ -189,9 +189,82 @@ TestCase {
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
     }
 
+    // The table is made once the display has drawn its first frame, before any verse is chosen, and
+    // stays hidden; the first verse then fills it with its own words.
+    function test_tableMadeBeforeTheFirstVerse() {
+        const words = [{ chaptno: "1", slokano: "1", word: "rAmaH", bgcolor: "#C8E6C9", poem: "p1" },
+                       { chaptno: "1", slokano: "1", word: "vanam", bgcolor: "#C8E6C9", poem: "p2" }];
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 200, JSON.stringify(words));
+        UIStateProvider.selectChapter("1"); // no verse chosen
+        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
+        const split = findChild(display, "analysisSplit");
+        tryCompare(split, "status", Loader.Ready, 3000);
+        compare(split.visible, false);
+        const grid = findChild(split.item, "analysisGrid");
+
+        CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentPart = "null";
+        CurrentLocation.currentSection = "null";
+        CurrentLocation.currentChapter = "1";
+        CurrentLocation.currentSlokaNo = "1";
+        AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", "1");
+        UIStateProvider.selectSloka("1");
+        tryCompare(split, "visible", true, 5000);
+        tryCompare(grid, "columns", 3);
+        tryVerify(() => named(grid, "cellText").some(it => it.visible && it.text === "p2"), 2000);
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+    }
+
+    // A word's "morph_in_context" is a dictionary link, or plain text when it is "-": cells kept from
+    // verse to verse change from one to the other with their words.
+    function test_cellsKeptFromVerseToVerseFollowTheirLinks() {
+        const word = (verse, context) => ({ chaptno: "1", slokano: verse, word: "w" + verse, bgcolor: "#C8E6C9",
+                                            morph_in_context: context });
+        TestServer.setRoute("/books/data/books/Gita/analysis.json", 200,
+                            JSON.stringify([word("1", "rAma{pum}"), word("2", "-"), word("3", "vana{napum}")]));
+        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
+        CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentPart = "null";
+        CurrentLocation.currentSection = "null";
+        CurrentLocation.currentChapter = "1";
+        const linkRow = UIStateProvider.visibleColumns.indexOf("morph_in_context");
+        verify(linkRow >= 0);
+        for (const step of [{ verse: "1", value: "rAma{pum}", head: "rAma" }, { verse: "2", value: "-" },
+                            { verse: "3", value: "vana{napum}", head: "vana" }, { verse: "2", value: "-" }]) {
+            CurrentLocation.currentSlokaNo = step.verse;
+            AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", step.verse);
+            UIStateProvider.selectSloka(step.verse);
+            tryCompare(AnalysisProvider, "isLoading", false, 5000);
+            const grid = findChild(display, "analysisGrid");
+            tryCompare(grid.model, "wordCount", 1, 3000);
+            tryVerify(() => grid.model.cellValue(linkRow, 1) === step.value, 3000, "verse " + step.verse);
+            grid.positionViewAtRow(linkRow, TableView.Contain);
+            tryVerify(() => grid.itemAtCell(Qt.point(1, linkRow)) !== null, 3000);
+            waitForRendering(grid);
+            const cell = grid.itemAtCell(Qt.point(1, linkRow));
+            const link = findChild(cell, "dictionaryLink");
+            const text = findChild(cell, "cellText");
+            if (step.head) {
+                verify(link && link.visible, "verse " + step.verse + ": no link");
+                compare(findChild(link, "linkHeadText").text, step.head);
+                compare(text.visible, false);
+            } else {
+                verify(!link || !link.visible, "verse " + step.verse + ": a link shown");
+                verify(text.visible);
+                compare(text.text, step.value);
+            }
+        }
+        TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+    }
+
     // Two verses of as many words but longer ones, a script change and a text-size change: the grid
-    // shows the columns measured for the new texts, from the first word on.
-    function test_tableMeasuredForNewTexts() {
+    // shows the columns measured for the new texts, from the first word on; whether the table was
+    // made ahead of its first verse, or made shown at once (the verse chosen is held already, as when
+    // the desktop layout takes over an open verse).
+    function test_tableMeasuredForNewTexts_data() {
+        return [{ tag: "made ahead", heldFirst: false }, { tag: "made shown", heldFirst: true }];
+    }
+    function test_tableMeasuredForNewTexts(data) {
         const letters = n => "x".repeat(n);
         const word = (verse, w, size) => ({ chaptno: "1", slokano: verse, word: "w" + w, bgcolor: "#C8E6C9",
                                             poem: letters(size) + w, english_meaning: "m" });
@@ -201,9 +274,21 @@ TestCase {
             words.push(word("2", w, 40));
         }
         TestServer.setRoute("/books/data/books/Gita/analysis.json", 200, JSON.stringify(words));
-        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
         CurrentLocation.currentBook = "Gita";
+        CurrentLocation.currentPart = "null";
+        CurrentLocation.currentSection = "null";
         CurrentLocation.currentChapter = "1";
+        if (data.heldFirst) {
+            CurrentLocation.currentSlokaNo = "1";
+            AnalysisProvider.loadAnalysis("Gita", "null", "null", "1", "1");
+            UIStateProvider.selectSloka("1");
+            tryCompare(AnalysisProvider, "isLoading", false, 5000);
+        } else {
+            UIStateProvider.selectChapter("1"); // no verse chosen
+        }
+        const display = createTemporaryObject(analysisDisplayComponent, testCase.parent);
+        if (data.heldFirst)
+            compare(findChild(display, "analysisSplit").visible, true);
         let grid = null;
         const shows = (verse) => {
             CurrentLocation.currentSlokaNo = verse;
