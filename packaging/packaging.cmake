@@ -1,6 +1,6 @@
 # Installing the reader like a desktop application, and its Debian package.
 #
-#   cmake --install build --prefix P     P/bin/quilloras, P/share/quilloras/{samples/site,dictionary,screenshots},
+#   cmake --install build --prefix P     P/bin/quilloras(-window), P/share/quilloras/{samples/site,dictionary,screenshots},
 #                                        the desktop entry, icons and AppStream metadata
 #   (cd build && cpack -G DEB)           quilloras_<version>_<arch>.deb
 #
@@ -15,8 +15,11 @@ set(QUILLORAS_SCREENSHOT_BASE "${QUILLORAS_HOMEPAGE}/screenshots" CACHE STRING
     "Where the AppStream screenshots (share/quilloras/screenshots) are published")
 
 # Every library comes from the system: the installed executable needs no run path.
-set_target_properties(quilloras PROPERTIES INSTALL_RPATH "")
-install(TARGETS quilloras RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(QUILLORAS_PROGRAMS quilloras ${QUILLORAS_WINDOW_TARGET})
+list(REMOVE_DUPLICATES QUILLORAS_PROGRAMS)
+set_target_properties(${QUILLORAS_PROGRAMS} PROPERTIES INSTALL_RPATH "")
+# `quilloras` answers the window-less commands and runs `quilloras-window`, beside it, for a window.
+install(TARGETS ${QUILLORAS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/site/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/samples/site)
 install(FILES ${BUNDLED_DICTIONARY} DESTINATION ${CMAKE_INSTALL_DATADIR}/quilloras/dictionary)
 # The installed library's search index lies beside its books.json, where a folder site's index is.

@@ -26,7 +26,7 @@ shows_library() { # shows_library EXECUTABLE PNG: a picture of the desktop table
   grep -q "Screenshot saved to $2" <<<"$log" && [ -s "$2" ] && ! grep -q "Error" <<<"$log"
 }
 has_all_files() { # has_all_files ROOT
-  for f in bin/quilloras share/applications/org.quilloras.Quilloras.desktop \
+  for f in bin/quilloras bin/quilloras-window share/applications/org.quilloras.Quilloras.desktop \
            share/metainfo/org.quilloras.Quilloras.metainfo.xml \
            share/icons/hicolor/scalable/apps/org.quilloras.Quilloras.svg \
            share/icons/hicolor/48x48/apps/org.quilloras.Quilloras.png \

@@ -1,5 +1,7 @@
 // The reader's command line as a user meets it: the program run with no display, its exit status
 // and what it prints.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +78,31 @@ private slots:
         const QString shown = status == 0 || args.contains("--lookup") ? done.out : done.err;
         QVERIFY2(shown.section(u'\n', 0, int(firstLine.count(u'\n'))).startsWith(firstLine), qPrintable(shown));
         QVERIFY2(!done.err.contains("display"), qPrintable(done.err));
+    }
+
+    // The window-less commands load no graphics, QML or font library: the dynamic loader's own
+    // record of the files it opened for a lookup names none of them.
+    void commandsLoadNoGraphics()
+    {
+        QTemporaryDir record;
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", _home.path());
+        env.insert("LD_DEBUG", "files");
+        env.insert("LD_DEBUG_OUTPUT", record.filePath("loader"));
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral(QUILLORAS_EXECUTABLE), { "--lookup", "dharma" });
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.exitCode(), 0);
+        QString opened;
+        for (const QString& name : QDir(record.path()).entryList(QDir::Files)) {
+            QFile file(record.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            opened += QString::fromUtf8(file.readAll());
+        }
+        QVERIFY2(opened.contains("libQt6Core"), "the loader's record is empty");
+        for (const char* library : { "libQt6Gui", "libQt6Qml", "libQt6Quick", "libfontconfig", "libxlsxwriter" })
+            QVERIFY2(!opened.contains(QLatin1String(library)), library);
     }
 
     // A picture of a place: taken when the library has the place, refused (status 2) when not.

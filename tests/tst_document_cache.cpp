@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -329,8 +330,16 @@ private slots:
         write("40.00");
         pressure.check();
         QCOMPARE(asked.size(), 2);
+
+        // A phone sending the reader to the background asks too; going inactive does not.
+        auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        QVERIFY(application);
+        emit application->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(asked.size(), 2);
+        emit application->applicationStateChanged(Qt::ApplicationSuspended);
+        QCOMPARE(asked.size(), 3);
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentCache)
+QTEST_MAIN(TestDocumentCache) // a window's application: its suspension asks for memory back
 #include "tst_document_cache.moc"

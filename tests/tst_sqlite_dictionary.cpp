@@ -8,9 +8,11 @@
 #include "content/dictionary_source.h"
 #include "content/sqlite_dictionary.h"
 #include "lexicon/content_lexicon.h"
+#include "lexicon/dictionary_shelf.h"
 #include "lexicon/dictionary_importer.h"
 #include "lexicon/import_command.h"
 #include "loopback_server.h"
+#include "search/query_reader.h"
 #include "shell/deployment_settings.h"
 #include "shell/lookup_command.h"
 #include "wait_for_result.h"
@@ -117,6 +119,8 @@ private slots:
     void dictionarySetting_data();
     void dictionarySetting();
     void lookupCommand();
+    // Last: it leaves the reader's list of dictionaries open for the rest of the process.
+    void serviceAndAddedDictionaries();
 
 private:
     QTemporaryDir _dir;
@@ -450,6 +454,57 @@ void TestSqliteDictionary::lookupCommand()
     QVERIFY(unreadable.output.isEmpty());
     QCOMPARE(unreadable.errors,
         "Error: Exception: The dictionary " + QDir::toNativeSeparators(settings.dictionaryBase) + " does not exist.\n");
+}
+
+// With a dictionary service, the dictionaries the reader added and switched on answer after it; when the
+// service cannot be reached they still answer, and the service's failure is kept as a notice.
+void TestSqliteDictionary::serviceAndAddedDictionaries()
+{
+    QTemporaryDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+    const QString added = buildFrom(
+        data.path(), "added", R"([{"word": "राम", "dict": "Added", "meaning": "from the added dictionary"}])");
+    const QString off
+        = buildFrom(data.path(), "off", R"([{"word": "राम", "dict": "Off", "meaning": "switched off"}])");
+    DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
+    DictionaryShelf::appendToStore(added);
+    DictionaryShelf::appendToStore(off);
+    LoopbackServer server;
+    server.setRoute(ApiClient::dictionaryPath, 200,
+        R"([{"Word": "राम", "DICT": "Service", "Meaning": "from the service"}])");
+    DictionaryShelf& shelf = DictionaryShelf::instance();
+    shelf.openFor(server.baseUrl());
+    QCOMPARE(shelf.rowCount(), 2);
+    shelf.setOn(1, false);
+
+    const auto lookUp = [](const QString& setting, const QString& word, QStringList* notices) -> QString {
+        ContentSettings settings;
+        settings.dictionaryBase = setting;
+        ApiClient client([](const QString&) {}, settings);
+        DictionarySource source(&client);
+        const auto result = waitForResult(source.lookup(word));
+        *notices = source.notices();
+        return result.ok() ? describe(*result.value).join('\n') : result.error;
+    };
+    QStringList notices;
+    QCOMPARE(lookUp(server.baseUrl(), "राम", &notices),
+        "राम | Service | from the service\nराम | Added | from the added dictionary");
+    QVERIFY(notices.isEmpty());
+    // A word the added dictionary knows by another spelling: the service is asked as typed.
+    QCOMPARE(lookUp(server.baseUrl(), "rAma", &notices),
+        "राम | Service | from the service\nराम | Added | from the added dictionary");
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    QCOMPARE(lookUp(unreachable, "राम", &notices), "राम | Added | from the added dictionary");
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().startsWith("The dictionary service at 127.0.0.1"), qPrintable(notices.first()));
+    // Nothing answers: the service's failure is the answer.
+    QVERIFY(lookUp(unreachable, "कृष्ण", &notices).startsWith("Exception: The dictionary service at 127.0.0.1"));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDictionary)

@@ -55,19 +55,64 @@ bool DictionarySource::_isAnswerFailure(const QString& text)
 
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::lookup(QString word)
 {
-    if (_offline) {
-        // The spellings the typed word may stand for, the first one the dictionaries answer.
-        const QStringList spellings = spellingsOfWords() ? spellingsOfWords()(word) : QStringList { word };
-        for (const QString& spelling : spellings) {
-            QList<DictionaryEntry> entries = co_await _askOffline(spelling);
-            if (!entries.isEmpty())
-                co_return entries;
-        }
-        co_return QList<DictionaryEntry>();
-    }
+    if (_offline)
+        co_return co_await _askOffline(_offlineLexicon(), std::move(word));
     if (_client->settings().dictionaryBase.isEmpty())
         throw ContentError::exception(noDictionaryMessage);
-    co_return co_await _askService(std::move(word));
+    // The dictionaries the reader added and switched on answer after the service.
+    std::shared_ptr<OfflineLexicon> added = _addedLexicon();
+    if (!added)
+        co_return co_await _askService(std::move(word));
+    const Lifetime::Watch alive = _lifetime.watch();
+    QList<DictionaryEntry> entries;
+    std::optional<ContentError> serviceFailure;
+    try {
+        entries = co_await _askService(word);
+    } catch (const ContentError& error) {
+        serviceFailure = error;
+    }
+    alive.check();
+    QList<DictionaryEntry> fromAdded;
+    std::optional<ContentError> addedFailure;
+    try {
+        fromAdded = co_await _askOffline(added, std::move(word));
+    } catch (const ContentError& error) {
+        addedFailure = error;
+    }
+    alive.check();
+    // One side failing leaves the other's answer; the service's failure is told when nothing answers.
+    if (serviceFailure && fromAdded.isEmpty())
+        throw *serviceFailure;
+    for (const std::optional<ContentError>& failure : { serviceFailure, addedFailure }) {
+        if (failure)
+            _notice(failure->text().mid(failure->text().startsWith(QLatin1String("Exception: ")) ? 11 : 0));
+    }
+    co_return entries + fromAdded;
+}
+
+std::shared_ptr<OfflineLexicon> DictionarySource::_offlineLexicon()
+{
+    if (std::shared_ptr<OfflineLexicon> kept = OfflineLexicon::makers().kept())
+        return kept;
+    if (!_lexicon) // fails (naming it) when the setting's file or folder is not there
+        _lexicon = OfflineLexicon::makers().over(SqliteDictionary::dictionaryFiles(_client->settings().dictionaryBase));
+    return _lexicon;
+}
+
+std::shared_ptr<OfflineLexicon> DictionarySource::_addedLexicon()
+{
+    if (!OfflineLexicon::isInstalled())
+        return nullptr; // a process without the lexicon keeps no list of dictionaries
+    std::shared_ptr<OfflineLexicon> kept = OfflineLexicon::makers().kept();
+    return kept && kept->fileCount() > 0 ? kept : nullptr;
+}
+
+void DictionarySource::_notice(const QString& text)
+{
+    if (_notices.contains(text))
+        return;
+    _notices << text;
+    Console::write(QStringLiteral("⚠️ ") + text);
 }
 
 QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
@@ -93,16 +138,22 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askService(QString word)
     co_return entries;
 }
 
-QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
+QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(std::shared_ptr<OfflineLexicon> lexicon, QString word)
+{
+    // The spellings the typed word may stand for, the first one the dictionaries answer.
+    const QStringList spellings = spellingsOfWords() ? spellingsOfWords()(word) : QStringList { word };
+    for (const QString& spelling : spellings) {
+        QList<DictionaryEntry> entries = co_await _askOfflineSpelling(lexicon, spelling);
+        if (!entries.isEmpty())
+            co_return entries;
+    }
+    co_return QList<DictionaryEntry>();
+}
+
+QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOfflineSpelling(
+    std::shared_ptr<OfflineLexicon> lexicon, QString word)
 {
     const Lifetime::Watch alive = _lifetime.watch();
-    const OfflineLexicon::Makers& makers = OfflineLexicon::makers();
-    std::shared_ptr<OfflineLexicon> lexicon = makers.kept();
-    if (!lexicon) {
-        if (!_lexicon) // fails (naming it) when the setting's file or folder is not there
-            _lexicon = makers.over(SqliteDictionary::dictionaryFiles(_client->settings().dictionaryBase));
-        lexicon = _lexicon;
-    }
     struct Outcome {
         OfflineLexicon::Answer answer;
         std::optional<QString> failure;
@@ -126,12 +177,7 @@ QCoro::Task<QList<DictionaryEntry>> DictionarySource::_askOffline(QString word)
     const OfflineLexicon::Answer& answer = outcome.answer;
     if (!answer.notices.isEmpty() && answer.notices.size() >= lexicon->fileCount())
         throw ContentError::exception(answer.notices.first());
-    for (const QString& notice : answer.notices) {
-        const QString skipped = SqliteDictionary::skippedMessage(notice);
-        if (!_notices.contains(skipped)) {
-            _notices << skipped;
-            Console::write(QStringLiteral("⚠️ ") + skipped);
-        }
-    }
+    for (const QString& notice : answer.notices)
+        _notice(SqliteDictionary::skippedMessage(notice));
     co_return answer.entries;
 }

@@ -17,6 +17,7 @@ class OfflineLexicon;
 // - any other text: an SQLite dictionary file or a folder of them, looked up tolerantly off the
 //   interface thread (the OfflineLexicon the lexicon installed); when the reader keeps a list of
 //   dictionaries (the application), those that are on answer instead, the setting's own among them;
+//   the dictionaries the reader added and switched on answer after a service too;
 // - empty: no dictionary; every lookup fails with noDictionaryMessage.
 // Either way the answer is a list of entries in the service's order and form.
 class DictionarySource {
@@ -29,7 +30,8 @@ public:
     QCoro::Task<QList<DictionaryEntry>> lookup(QString word);
 
     static bool isServiceAddress(const QString& setting);
-    // The dictionary files skipped so far ("The dictionary file X was skipped: reason."), each once.
+    // The dictionary files skipped so far ("The dictionary file X was skipped: reason."), and a service
+    // that failed while the added dictionaries answered; each once.
     QStringList notices() const { return _notices; }
 
     // The spellings a typed word may stand for, likeliest first, the word itself first (the reader
@@ -48,7 +50,14 @@ private:
     static bool _isAnswerFailure(const QString& text);
 
     ApiClient* _client;
-    QCoro::Task<QList<DictionaryEntry>> _askOffline(QString word);
+    // The entries of the first spelling of the word that the lexicon answers.
+    QCoro::Task<QList<DictionaryEntry>> _askOffline(std::shared_ptr<OfflineLexicon> lexicon, QString word);
+    QCoro::Task<QList<DictionaryEntry>> _askOfflineSpelling(std::shared_ptr<OfflineLexicon> lexicon, QString word);
+    // The offline setting's lexicon: the kept list when there is one, else the setting's own files.
+    std::shared_ptr<OfflineLexicon> _offlineLexicon();
+    // The dictionaries the reader added and switched on, or null when there are none.
+    static std::shared_ptr<OfflineLexicon> _addedLexicon();
+    void _notice(const QString& text);
     bool _offline = false; // the setting names a file or folder
     std::shared_ptr<OfflineLexicon> _lexicon; // the setting's files, made at the first lookup
     QStringList _notices;

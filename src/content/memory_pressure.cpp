@@ -1,18 +1,18 @@
 #include "memory_pressure.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 MemoryPressure::MemoryPressure(QObject* parent, const QString& pressureFile)
     : QObject(parent)
     , _file(pressureFile)
 {
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationSuspended)
-                emit asked();
-        });
-    }
+    // A window's application says when it is suspended. Followed by the signal's name, so the content
+    // layer loads no graphics library in a process without a window.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && application->inherits("QGuiApplication"))
+        connect(application, SIGNAL(applicationStateChanged(Qt::ApplicationState)), this,
+            SLOT(_applicationStateChanged(Qt::ApplicationState)));
     if (QFile::exists(_file)) {
         _timer.setInterval(checkMs);
         connect(&_timer, &QTimer::timeout, this, &MemoryPressure::check);
@@ -45,4 +45,10 @@ void MemoryPressure::check()
     if (pressed && !_pressed)
         emit asked();
     _pressed = pressed;
+}
+
+void MemoryPressure::_applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationSuspended)
+        emit asked();
 }

@@ -25,6 +25,9 @@ public:
 signals:
     void asked();
 
+private slots:
+    void _applicationStateChanged(Qt::ApplicationState state);
+
 private:
     QString _file;
     QTimer _timer;

@@ -14,10 +14,15 @@ OfflineLexicon::Makers& installedMakers()
 
 void OfflineLexicon::install(Makers makers) { installedMakers() = std::move(makers); }
 
-const OfflineLexicon::Makers& OfflineLexicon::makers()
+bool OfflineLexicon::isInstalled()
 {
     const Makers& makers = installedMakers();
-    if (!makers.kept || !makers.over || !makers.key)
+    return makers.kept && makers.over && makers.key;
+}
+
+const OfflineLexicon::Makers& OfflineLexicon::makers()
+{
+    if (!isInstalled())
         throw ContentError::exception(missingMessage);
-    return makers;
+    return installedMakers();
 }

@@ -37,6 +37,7 @@ public:
     virtual qsizetype fileCount() const = 0;
 
     static void install(Makers makers);
+    static bool isInstalled();
     // The installed makers; fails (a ContentError) when none were installed.
     static const Makers& makers();
     static const QString missingMessage;

@@ -2,7 +2,6 @@
 
 #include "devanagari.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -42,9 +41,12 @@ std::unique_ptr<LatinScheme> LatinScheme::fromTable(const QString& table, QStrin
         const QString line = lines[number].trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        QStringList fields = line.split(QRegularExpression(QStringLiteral("[ \\t]+")));
-        for (QString& field : fields)
-            field = unescaped(field);
+        // Fields are separated by runs of spaces and tabs.
+        QStringList fields;
+        for (const QStringView field : QStringView(line).tokenize(u' ', Qt::SkipEmptyParts)) {
+            for (const QStringView piece : field.tokenize(u'\t', Qt::SkipEmptyParts))
+                fields << unescaped(piece.toString());
+        }
         if (fields[0] == u"separator" && fields.size() == 2) {
             scheme->_separator = fields[1];
             continue;
@@ -99,15 +101,21 @@ std::unique_ptr<LatinScheme> LatinScheme::fromTable(const QString& table, QStrin
     // join them: the separator goes between them.
     const size_t n = scheme->_written.size();
     scheme->_apart.assign(n * n, 0);
+    std::vector<QString> decomposed(n);
+    for (size_t i = 0; i < n; ++i)
+        decomposed[i] = scheme->_written[i].normalized(QString::NormalizationForm_D);
     for (size_t a = 0; a < n; ++a) {
+        int first = 0; // where the spellings that begin with the first form go on
+        for (QChar c : decomposed[a]) {
+            first = scheme->_child(first, folded(c.unicode(), scheme->_foldCase));
+            if (first < 0)
+                break;
+        }
+        if (first < 0)
+            continue;
         for (size_t b = 0; b < n; ++b) {
-            const QString next = scheme->_written[b].normalized(QString::NormalizationForm_D);
-            int node = 0;
-            for (QChar c : scheme->_written[a].normalized(QString::NormalizationForm_D)) {
-                node = scheme->_child(node, folded(c.unicode(), scheme->_foldCase));
-                if (node < 0)
-                    break;
-            }
+            const QString& next = decomposed[b];
+            int node = first;
             for (qsizetype k = 0; node >= 0 && k < next.size(); ++k) {
                 node = scheme->_child(node, folded(next[k].unicode(), scheme->_foldCase));
                 if (node >= 0)

@@ -1,13 +1,13 @@
 #include "corpus/user_library.h"
 #include "lexicon/content_lexicon.h"
 #include "lexicon/dictionary_shelf.h"
+#include "shell/command_line_start.h"
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/reader_font.h"
 #include "shell/geometry_store.h"
 #include "shell/settings_file.h"
 #include "shell/font_database_warmup.h"
-#include "shell/window_less_command.h"
 #include "content/dictionary_source.h"
 #include "search/query_reader.h"
 #include "study/study_journal.h"
@@ -82,28 +82,8 @@ int main(int argc, char* argv[])
 {
     // The command line is read before any platform is loaded: help, the version, a wrong option
     // and the window-less commands need no display.
-    {
-        QCoreApplication early(argc, argv); // no platform: a terminal is enough
-        QCoreApplication::setOrganizationName(QStringLiteral("Quilloras"));
-        QCoreApplication::setApplicationName(QStringLiteral("Quilloras"));
-        const DeploymentSettings settings = DeploymentSettings::fromCommandLine(
-            DeploymentSettings::withoutPlatformOptions(QCoreApplication::arguments()),
-            QProcessEnvironment::systemEnvironment(), QString());
-        if (settings.helpRequested) {
-            std::fputs(qPrintable(settings.helpText), stdout);
-            return 0;
-        }
-        if (settings.versionRequested) {
-            std::fputs(qPrintable(DeploymentSettings::versionText()), stdout);
-            return 0;
-        }
-        if (!settings.ok()) {
-            std::fprintf(stderr, "%s\n\n%s", qPrintable(settings.errorText), qPrintable(settings.helpText));
-            return 2;
-        }
-        if (settings.command)
-            return settings.command->run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
-    }
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
     // A screenshot needs no display either: without one, render offscreen.
     if (hasArgument(argc, argv, { "--screenshot" }) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
