@@ -106,6 +106,11 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
     }
+    // The source's console lines are the notices printed below: not twice.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtInfoMsg)
+            qt_message_output(type, context, message);
+    });
     ContentLexicon::install(); // offline lookups go through the lexicon
     DictionaryShelf::instance().openFor(deployment.content.dictionaryBase); // the user's dictionaries too
     DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
