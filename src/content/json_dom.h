@@ -24,7 +24,8 @@ constexpr qsizetype maxParsedValues = 32'000'000;
 // A document holding more than maxValues values (arrays, objects and scalars) fails with
 // ContentError::exception tooManyValuesMessage. They are counted from the structural characters the
 // parser finds first (4 bytes each), before it builds its record of the values: that record needs 8
-// to 16 bytes for each value, so a dense body ("[0,0,0,...]") would need ten times its size. The parser running out of memory fails the same way, in plain words.
+// to 16 bytes for each value, so a dense body ("[0,0,0,...]") would need ten times its size. The
+// parser running out of memory fails the same way, in plain words.
 simdjson::dom::element parse(const QByteArray& utf8, const QString& document = QStringLiteral("The document"),
     qsizetype maxValues = maxParsedValues);
 // "<document> is too large to read: it holds more than <max> values"

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <cstdio>
 #include <unistd.h>
 #include <optional>
@@ -106,11 +107,14 @@ int LookupCommand::run(const QStringList& args, const QString& applicationDir)
         print(stderr, deployment.errorText + QStringLiteral("\n\n") + deployment.helpText);
         return Unreadable;
     }
-    // The source's console lines are the notices printed below: not twice.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // The source's console lines are the notices printed below: not twice. Other messages go where
+    // they went; the handler before is back when the command is done.
+    static QtMessageHandler before = nullptr;
+    before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type != QtInfoMsg)
-            qt_message_output(type, context, message);
+            before(type, context, message);
     });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(before); });
     ContentLexicon::install(); // offline lookups go through the lexicon
     DictionaryShelf::instance().openFor(deployment.content.dictionaryBase); // the user's dictionaries too
     DictionarySource::setSpellings([](const QString& word) { return QueryReader::lookupCandidates(word); });
