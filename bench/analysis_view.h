@@ -5,6 +5,7 @@
 #include "bench_support.h"
 
 #include "shell/reader_font.h"
+#include "shell/render_choice.h"
 #include "state/cookie_store.h"
 
 #include <QQmlEngine>
@@ -41,14 +42,17 @@ inline void useDisplayOrOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// After the application: the reader's font and style, preferences in memory only, console lines dropped.
-inline void prepareViewBenchmark()
+// After the application: the reader's font, style and renderer, preferences in memory only, console
+// lines dropped. Returns what the renderer's choice says of itself.
+inline QString prepareViewBenchmark()
 {
     ReaderFont::apply(); // as the reader does, before anything reads the font database
+    const QString renderer = RenderChoice::apply();
     QStandardPaths::setTestModeEnabled(true);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     CookieStore::instance().useStorageForTests(QString());
     qInstallMessageHandler(keepWarningsOnly);
+    return renderer;
 }
 
 // The first item named `name` in the tree below `item` (itself included), or nullptr.

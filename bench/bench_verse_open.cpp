@@ -453,7 +453,7 @@ int main(int argc, char** argv)
 {
     useDisplayOrOffscreen();
     QGuiApplication app(argc, argv);
-    prepareViewBenchmark();
+    const QString renderer = prepareViewBenchmark();
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // every line out at once, also before a failure
     const QStringList args = app.arguments().mid(1);
@@ -534,8 +534,8 @@ int main(int argc, char** argv)
     ServiceRegistry& registry = startRegistry(httpOrigin);
     ApiClient* client = registry.apiClient();
     Reader reader(registry);
-    std::printf("window: %s\nanalysis.json: %.1f MB, %d word objects; http server: python3 -m http.server\n",
-        qPrintable(describeWindow(reader.window())), double(analysisBytes) / (1024.0 * 1024.0),
+    std::printf("window: %s (the reader's choice: %s)\nanalysis.json: %.1f MB, %d word objects; http server: python3 -m http.server\n",
+        qPrintable(describeWindow(reader.window())), qPrintable(renderer), double(analysisBytes) / (1024.0 * 1024.0),
         chapters * versesPerChapter * wordsPerVerse);
     reader.openChapter();
 

@@ -5,6 +5,7 @@
 #include "shell/deployment_settings.h"
 #include "shell/first_frame_probe.h"
 #include "shell/reader_font.h"
+#include "shell/render_choice.h"
 #include "shell/geometry_store.h"
 #include "shell/settings_file.h"
 #include "shell/font_database_warmup.h"
@@ -90,6 +91,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QGuiApplication app(argc, argv);
+    // Without a graphics processor, the software renderer, which redraws only what changed.
+    RenderChoice::apply();
     // One font for every text the reader draws: the window's controls, plain texts outside them,
     // and the table's column measurement, which measures with the application's font. Told to the
     // font configuration before the font database is read.
