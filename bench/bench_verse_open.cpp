@@ -3,8 +3,9 @@
 // same run.
 //
 // The window is a real one when a display is there (e.g. Xvfb :99 with DISPLAY=:99: the xcb
-// platform with the reader's own render loop, OpenGL and threaded here); without one it is the
-// offscreen platform (software renderer), and the first line says so.
+// platform with the renderer the reader chooses, the software one on a machine without a graphics
+// device, OpenGL and its threaded loop with one); without one it is the offscreen platform
+// (software renderer), and the first line says so.
 //
 // A synthetic site (<tmp>/books/data/books/Bench/analysis.json of ~75 MB, a slokas.json and
 // books.json) is served by python's http.server (bound to 127.0.0.1) and read as a folder.
