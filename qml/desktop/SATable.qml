@@ -267,18 +267,21 @@ ColumnLayout {
                         anchors.leftMargin: 4
                         anchors.rightMargin: 8
                         spacing: 0
-                        // Made in the first column's heading only.
-                        Repeater {
-                            model: headCell.column === 0 ? 1 : 0
-                            ToolButton {
-                                FocusRing {}
-                                objectName: "downloadButton"
-                                Layout.preferredWidth: 40
-                                contentItem: IconGlyph { kind: "download"; color: Theme.textOnAppBar }
-                                // Not over the dialog the button opens.
-                                ToolTip.visible: hovered && !saveDialog.visible && !replaceDialog.visible
-                                ToolTip.text: "Download table as Excel"
-                                onClicked: saTable.openSaveDialog()
+                        // Made in the first column's heading only. A loader, not a repeater: the row's
+                        // own children stay the same while a heading the grid reuses changes column, so
+                        // the layout never holds a button that is being destroyed.
+                        Loader {
+                            id: downloadSlot
+                            active: headCell.column === 0
+                            visible: active
+                            Layout.preferredWidth: 40
+                            source: "TableDownloadButton.qml"
+                            onLoaded: item.clicked.connect(saTable.openSaveDialog)
+                            Binding {
+                                target: downloadSlot.item
+                                when: downloadSlot.item !== null
+                                property: "dialogShowing"
+                                value: saveDialog.visible || replaceDialog.visible
                             }
                         }
                         Label {
