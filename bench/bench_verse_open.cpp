@@ -258,6 +258,7 @@ public:
     struct Tap {
         double ms = -1; // tap to the new verse's table drawn
         double maxGapMs = -1; // the longest time without a frame from the tap to 200 ms after it was drawn
+        double maxGapEndMs = -1; // when that gap ended, from the tap
     };
 
     // Runs `tap` (which starts the verse's load through a view's handler) and waits for `verse`'s
@@ -290,13 +291,18 @@ public:
             qint64 last = tapNs;
             qint64 gap = 0;
             const qint64 end = _drawnNs.load() + 200 * 1000000LL;
+            qint64 gapEnd = tapNs;
             for (qint64 at : _swapTimes) {
                 if (at > end)
                     break;
-                gap = std::max(gap, at - last);
+                if (at - last > gap) {
+                    gap = at - last;
+                    gapEnd = at;
+                }
                 last = at;
             }
             result.maxGapMs = double(gap) / 1e6;
+            result.maxGapEndMs = double(gapEnd - tapNs) / 1e6;
         }
         _watching = false;
         return result;
@@ -436,7 +442,7 @@ int coldChild(const QStringList& args)
     reader.openChapter();
     const int verse = 2; // a row the panel shows without scrolling
     const Reader::Tap tap = reader.time(verse, true, [&] { reader.clickVerse(verse); });
-    std::printf("cold_tap_ms=%.1f max_gap_ms=%.1f\n", tap.ms, tap.maxGapMs);
+    std::printf("cold_tap_ms=%.1f max_gap_ms=%.1f max_gap_end_ms=%.1f\n", tap.ms, tap.maxGapMs, tap.maxGapEndMs);
     return 0;
 }
 
@@ -506,7 +512,7 @@ int main(int argc, char** argv)
     const int pauseS = qEnvironmentVariableIsSet("BENCH_PAUSE_S") ? qEnvironmentVariableIntValue("BENCH_PAUSE_S") : 60;
 
     // Cold: fresh processes, interleaved with their floors.
-    std::vector<double> coldFloor[2], coldTap[2], coldGap[2];
+    std::vector<double> coldFloor[2], coldTap[2], coldGap[2], coldGapEnd[2];
     const char* const hows[2] = { "folder", "http" };
     for (int round = 0; round < coldRounds; ++round) {
         for (int h = 0; h < 2; ++h) {
@@ -523,10 +529,12 @@ int main(int argc, char** argv)
                 } else {
                     coldTap[h].push_back(figure(out, "cold_tap_ms"));
                     coldGap[h].push_back(figure(out, "max_gap_ms"));
+                    coldGapEnd[h].push_back(figure(out, "max_gap_end_ms"));
                 }
             }
-            std::printf("cold %d %s: floor %.1f ms, tap to table %.1f ms, longest frame gap %.1f ms\n", round, hows[h],
-                coldFloor[h].back(), coldTap[h].back(), coldGap[h].back());
+            std::printf("cold %d %s: floor %.1f ms, tap to table %.1f ms, longest frame gap %.1f ms (ended %.1f ms "
+                        "after the tap)\n",
+                round, hows[h], coldFloor[h].back(), coldTap[h].back(), coldGap[h].back(), coldGapEnd[h].back());
             std::fflush(stdout);
         }
     }

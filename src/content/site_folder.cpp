@@ -2,7 +2,6 @@
 
 #include "content_error.h"
 #include "json_value.h"
-#include "large_buffer.h"
 #include "request_limits.h"
 
 #include <QFile>
@@ -78,8 +77,11 @@ bool SiteFolder::read(
             if (room == 0) {
                 room = std::max<qint64>(size / 2, 64 * 1024);
             }
+            // Plain pages, not huge ones: the kernel faults a fresh buffer in while read() copies
+            // into it, and a huge page made for a fault compacts memory with the process's memory
+            // map locked, which held the interface thread's own allocations for up to 17 ms.
             if (size + room + JsonValue::parsePadding > buffer.capacity())
-                LargeBuffer::reserve(buffer, size + room + JsonValue::parsePadding);
+                buffer.reserve(size + room + JsonValue::parsePadding);
             buffer.resize(size + room);
             const ssize_t got = ::read(file_.fd, buffer.data() + size, size_t(room));
             if (got < 0) {
