@@ -163,6 +163,31 @@ ApplicationWindow {
         function onWidthChanged() { window._fitOverlay() }
         function onHeightChanged() { window._fitOverlay() }
     }
+    // The software renderer (chosen on a machine without a graphics device) draws no shader effect,
+    // and the style's shadow effect is one that draws the item it shades: a dialog or menu with a
+    // shadow would show without its background. Its popups are drawn without the effect there.
+    Item {
+        id: rendererInfo // what draws the window is told to items
+        readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
+    }
+    function _dropShaderLayers(item) {
+        if (!item)
+            return;
+        if (item.layer.enabled && item.layer.effect)
+            item.layer.enabled = false;
+        const children = item.children;
+        for (let i = 0; i < children.length; ++i)
+            window._dropShaderLayers(children[i]);
+    }
+    Connections {
+        target: window._overlay
+        enabled: rendererInfo.software
+        function onChildrenChanged() {
+            const popups = window._overlay.children;
+            for (let i = 0; i < popups.length; ++i)
+                window._dropShaderLayers(popups[i]);
+        }
+    }
     Connections {
         target: pages
         function onWidthChanged() { window._fitOverlay() }

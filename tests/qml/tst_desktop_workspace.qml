@@ -299,6 +299,19 @@ TestCase {
         tryVerify(() => findChild(win.contentItem, "downloadButton") !== null, 3000);
         mouseClick(item("downloadButton"));
         tryCompare(dialog, "visible", true);
+        // Drawn by the software renderer here, which draws no shader effect: the dialog's box is
+        // drawn without its shadow effect, or it would not be drawn at all.
+        const box = overlayItem("fileNameTextField").Window.window.Overlay.overlay;
+        const backgrounds = [];
+        (function walk(it) {
+            if (it.layer && it.layer.effect)
+                backgrounds.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                walk(it.children[i]);
+        })(box);
+        verify(backgrounds.length > 0, "no item with a shadow effect in the overlay");
+        for (const background of backgrounds)
+            compare(background.layer.enabled, false, "a shadow effect left on " + background);
         const field = overlayItem("fileNameTextField");
         verify(field !== null);
         compare(field.text, table.exporter.suggestedFileName);
