@@ -232,6 +232,7 @@ ApplicationWindow {
                     opacity: 0.6
                 }
                 Button {
+                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
                     FocusRing {}
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Back to the library"

@@ -32,6 +32,7 @@ Column {
         font.pixelSize: notice.pixelSize
     }
     Button {
+        flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
         FocusRing {}
         objectName: "analysisRetry"
         anchors.horizontalCenter: parent.horizontalCenter

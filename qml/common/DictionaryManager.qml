@@ -173,12 +173,14 @@ Popup {
                     value: DictionaryShelf.importProgress
                 }
                 Button {
+                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
                     objectName: "importCancel"
                     text: "Cancel"
                     onClicked: DictionaryShelf.cancelImport()
                 }
             }
             Button {
+                flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
                 FocusRing {}
                 objectName: "addDictionary"
                 Layout.alignment: Qt.AlignRight

@@ -40,6 +40,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
             }
             Button {
+                flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
                 FocusRing {}
                 objectName: loadStatus.name + "Retry"
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -86,6 +86,7 @@ ListView {
         }
         Item { implicitHeight: 12 }
         Button {
+            flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
             FocusRing {}
             id: copyButton
             objectName: "copyButton" + page.index

@@ -204,6 +204,7 @@ Page {
                     color: Theme.textPhone
                 }
                 Button {
+                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
                     FocusRing {}
                     objectName: "booksRetry"
                     visible: screen._hasError

@@ -75,6 +75,7 @@ Page {
                     color: Theme.textPhone
                 }
                 Button {
+                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
                     FocusRing {}
                     objectName: "slokasRetry"
                     visible: screen._hasError
