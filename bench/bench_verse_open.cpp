@@ -543,7 +543,8 @@ int main(int argc, char** argv)
     ServiceRegistry& registry = startRegistry(httpOrigin);
     ApiClient* client = registry.apiClient();
     Reader reader(registry);
-    std::printf("window: %s (the reader's choice: %s)\nanalysis.json: %.1f MB, %d word objects; http server: python3 -m http.server\n",
+    std::printf("window: %s (the reader's choice: %s)\n"
+                "analysis.json: %.1f MB, %d word objects; http server: python3 -m http.server\n",
         qPrintable(describeWindow(reader.window())), qPrintable(renderer), double(analysisBytes) / (1024.0 * 1024.0),
         chapters * versesPerChapter * wordsPerVerse);
     reader.openChapter();

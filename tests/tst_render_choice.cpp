@@ -52,20 +52,20 @@ private slots:
         QTest::addColumn<bool>("softwareOpenGlAsked");
         QTest::addColumn<bool>("userChose");
         QTest::newRow("nothing") << QStringList() << QByteArray() << QByteArray() << false << false << false;
-        QTest::newRow("a render node") << QStringList { "dri/card0", "dri/renderD128" } << QByteArray()
-                                       << QByteArray() << true << false << false;
-        QTest::newRow("a display without rendering") << QStringList { "dri/card0" } << QByteArray() << QByteArray()
-                                                     << false << false << false;
-        QTest::newRow("NVIDIA's own driver") << QStringList { "nvidiactl", "nvidia0" } << QByteArray()
-                                             << QByteArray() << true << false << false;
-        QTest::newRow("NVIDIA's control node alone") << QStringList { "nvidiactl" } << QByteArray() << QByteArray()
-                                                     << false << false << false;
-        QTest::newRow("software OpenGL asked") << QStringList { "dri/renderD128" } << QByteArray("1")
-                                               << QByteArray() << true << true << false;
-        QTest::newRow("software OpenGL refused") << QStringList() << QByteArray("false") << QByteArray() << false
-                                                 << false << false;
-        QTest::newRow("Qt Quick's renderer named") << QStringList() << QByteArray() << QByteArray("rhi") << false
-                                                   << false << true;
+        QTest::newRow("a render node") << QStringList { "dri/card0", "dri/renderD128" } << QByteArray() << QByteArray()
+                                       << true << false << false;
+        QTest::newRow("a display without rendering")
+            << QStringList { "dri/card0" } << QByteArray() << QByteArray() << false << false << false;
+        QTest::newRow("NVIDIA's own driver")
+            << QStringList { "nvidiactl", "nvidia0" } << QByteArray() << QByteArray() << true << false << false;
+        QTest::newRow("NVIDIA's control node alone")
+            << QStringList { "nvidiactl" } << QByteArray() << QByteArray() << false << false << false;
+        QTest::newRow("software OpenGL asked")
+            << QStringList { "dri/renderD128" } << QByteArray("1") << QByteArray() << true << true << false;
+        QTest::newRow("software OpenGL refused")
+            << QStringList() << QByteArray("false") << QByteArray() << false << false << false;
+        QTest::newRow("Qt Quick's renderer named")
+            << QStringList() << QByteArray() << QByteArray("rhi") << false << false << true;
     }
     void machine()
     {

@@ -26,7 +26,8 @@ Machine thisMachine(const QString& platform, const QString& devices)
 {
     Machine machine;
     machine.platform = platform;
-    machine.userChose = !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
+    machine.userChose
+        = !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
     const QByteArray software = qgetenv("LIBGL_ALWAYS_SOFTWARE");
     machine.softwareOpenGlAsked = !software.isEmpty() && software != "0" && software.toLower() != "false";
     const QDir dev(devices);
