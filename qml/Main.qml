@@ -231,8 +231,7 @@ ApplicationWindow {
                     textFormat: Text.PlainText
                     opacity: 0.6
                 }
-                Button {
-                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+                RaisedButton {
                     FocusRing {}
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Back to the library"

@@ -96,8 +96,7 @@ Item {
             }
         }
         footer: DialogButtonBox {
-            Button {
-                flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+            RaisedButton {
                 objectName: "importCancel"
                 text: UserLibrary.isBusy ? "Cancel" : "Close"
                 enabled: !UserLibrary.isBusy || UserLibrary.isImporting

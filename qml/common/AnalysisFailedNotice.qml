@@ -31,8 +31,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: notice.pixelSize
     }
-    Button {
-        flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+    RaisedButton {
         FocusRing {}
         objectName: "analysisRetry"
         anchors.horizontalCenter: parent.horizontalCenter

@@ -172,15 +172,13 @@ Popup {
                     Layout.fillWidth: true
                     value: DictionaryShelf.importProgress
                 }
-                Button {
-                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+                RaisedButton {
                     objectName: "importCancel"
                     text: "Cancel"
                     onClicked: DictionaryShelf.cancelImport()
                 }
             }
-            Button {
-                flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+            RaisedButton {
                 FocusRing {}
                 objectName: "addDictionary"
                 Layout.alignment: Qt.AlignRight

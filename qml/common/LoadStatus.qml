@@ -39,8 +39,7 @@ Item {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
-            Button {
-                flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+            RaisedButton {
                 FocusRing {}
                 objectName: loadStatus.name + "Retry"
                 anchors.horizontalCenter: parent.horizontalCenter

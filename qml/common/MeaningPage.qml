@@ -85,8 +85,7 @@ ListView {
             onClicked: page.showAll = true
         }
         Item { implicitHeight: 12 }
-        Button {
-            flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+        RaisedButton {
             FocusRing {}
             id: copyButton
             objectName: "copyButton" + page.index

@@ -203,8 +203,7 @@ Page {
                     font.pixelSize: 16
                     color: Theme.textPhone
                 }
-                Button {
-                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+                RaisedButton {
                     FocusRing {}
                     objectName: "booksRetry"
                     visible: screen._hasError

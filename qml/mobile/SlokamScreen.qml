@@ -74,8 +74,7 @@ Page {
                     font.pixelSize: 16
                     color: Theme.textPhone
                 }
-                Button {
-                    flat: GraphicsInfo.api === GraphicsInfo.Software // no raised box without shader effects
+                RaisedButton {
                     FocusRing {}
                     objectName: "slokasRetry"
                     visible: screen._hasError

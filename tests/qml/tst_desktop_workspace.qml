@@ -254,6 +254,8 @@ TestCase {
         compare(item("noAnalysis").visible, false);
         // Once the file is there, "Try again" shows the verse.
         TestServer.removeRoute("/books/data/books/Gita/analysis.json");
+        // Drawn by the software renderer here, which cannot draw a raised button's box: it is flat.
+        compare(item("analysisRetry").flat, true);
         mouseClick(item("analysisRetry"));
         tryCompare(item("analysisSplit"), "visible", true, 5000);
         compare(AnalysisProvider.analysisFor[4], "1");
